@@ -1,0 +1,85 @@
+#include "app/cli/Cli.h"
+
+#include "app/cli/PainelRunner.h"
+#include "codetools/Numeros.h"
+#include "machine/Maquina.h"
+
+#include <CLI/CLI.hpp>
+
+#include <istream>
+#include <ostream>
+
+namespace kwarp16 {
+
+std::vector<uint32_t> CodigosCaracteres(const std::string& texto) {
+    std::vector<uint32_t> codigos;
+    const size_t n = texto.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        uint32_t codigo = extra ? c & (0x7Fu >> (extra + 1)) : c;
+        bool valido = i + extra < n;
+        for (int k = 1; valido && k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(texto[i + k]);
+            valido = (d & 0xC0) == 0x80;
+            codigo = (codigo << 6) | (d & 0x3F);
+        }
+        codigos.push_back(valido ? codigo : c);
+        i += valido ? extra + 1 : 1;
+    }
+    return codigos;
+}
+
+bool LeNumeroCli(const std::string& texto, bool decimal, int32_t& valor, std::ostream& erro,
+                 const std::string& opcao) {
+    valor = LeNumero(texto, decimal);
+    if (valor >= 0 && valor <= 65535) return true;
+    erro << "kwarp16-cli: número inválido em " << opcao << ": \"" << texto << "\" (esperado 0.."
+         << (decimal ? "65535 em decimal" : "FFFF em hexadecimal") << ")\n";
+    return false;
+}
+
+std::string LinhaDisplay(const Maquina& m) {
+    std::string s;
+    for (int i = 0; i < TamanhoDisplay; ++i) {
+        const uint8_t c = m.Memoria[EndDisplay + i];
+        s += (c >= 33 && c <= 126) ? static_cast<char>(c) : ' ';
+    }
+    return s;
+}
+
+int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada,
+               std::ostream& saida, std::ostream& erro) {
+    CLI::App app{"kwarp16-cli: runs, disassembles and assembles Kwarp 16i memory images without "
+                 "a window.\nNumbers on the command line are decimal unless --hex is given, and "
+                 "then bare hexadecimal digits.",
+                 "kwarp16-cli"};
+    app.require_subcommand(1);
+    std::vector<std::function<int(ContextoCli&)>> comandos;
+    std::vector<CLI::App*> subcomandos;
+    for (const RegistroComando& registra : {RegistroComando(RegistraRun), RegistroComando(RegistraDisasm)}) {
+        comandos.push_back(registra(app));
+        subcomandos.push_back(app.get_subcommands([](CLI::App*) { return true; }).back());
+    }
+
+    std::vector<std::string> invertidos(argumentos.rbegin(), argumentos.rend());
+    try {
+        app.parse(invertidos);
+    } catch (const CLI::CallForHelp&) {
+        saida << app.help(); // delegates to the subcommand asked about
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        saida << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        erro << "kwarp16-cli: " << e.what() << "\n";
+        erro << "Use kwarp16-cli --help para ver os subcomandos e as opções.\n";
+        return StatusUso;
+    }
+    ContextoCli ctx{entrada, saida, erro};
+    for (size_t i = 0; i < subcomandos.size(); ++i)
+        if (subcomandos[i]->parsed()) return comandos[i](ctx);
+    return StatusUso;
+}
+
+} // namespace kwarp16

@@ -1,0 +1,45 @@
+// kwarp16-cli: the headless runner. Each subcommand lives in its own file and registers
+// itself with the command line here.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace kwarp16 {
+
+struct ContextoCli {
+    std::istream& Entrada;
+    std::ostream& Saida;
+    std::ostream& Erro;
+    int Status = 0;
+};
+
+// Exit statuses shared by the subcommands.
+inline constexpr int StatusUso = 2;
+
+// Registers a subcommand; the returned function runs it after the command line is parsed.
+using RegistroComando = std::function<std::function<int(ContextoCli&)>(CLI::App&)>;
+
+std::function<int(ContextoCli&)> RegistraRun(CLI::App& app);
+std::function<int(ContextoCli&)> RegistraDisasm(CLI::App& app);
+
+// Runs the command line (argumentos without the program name) and returns the exit status.
+int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada,
+               std::ostream& saida, std::ostream& erro);
+
+// Reads a number of the command line in the current base, 0..65535; an error text naming
+// the input when it is not one.
+bool LeNumeroCli(const std::string& texto, bool decimal, int32_t& valor, std::ostream& erro,
+                 const std::string& opcao);
+
+// The 36 display cells as a line: codes 33..126 as themselves, every other code a blank.
+struct Maquina;
+std::string LinhaDisplay(const Maquina& m);
+
+} // namespace kwarp16

@@ -1,0 +1,67 @@
+// kwarp16-cli disasm: the program lines of the text listing for a range of addresses.
+#include "app/cli/Cli.h"
+#include "app/cli/PainelRunner.h"
+#include "files/ArquivoMemoria.h"
+#include "files/Listagem.h"
+#include "machine/Maquina.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
+
+namespace kwarp16 {
+
+namespace {
+
+struct OpcoesDisasm {
+    std::string Imagem;
+    std::string De = "0";
+    std::optional<std::string> Ate;
+    bool Hexa = false;
+    bool Compat = false;
+};
+
+int Executa(const OpcoesDisasm& o, ContextoCli& ctx) {
+    const bool dec = !o.Hexa;
+    int32_t de = 0, ate = 1023;
+    if (!LeNumeroCli(o.De, dec, de, ctx.Erro, "--from")) return StatusUso;
+    if (o.Ate && !LeNumeroCli(*o.Ate, dec, ate, ctx.Erro, "--to")) return StatusUso;
+
+    auto m = std::make_unique<Maquina>();
+    PainelRunner painel(*m);
+    DialogosRunner dialogos(ctx.Erro);
+    m->BaseDecimal = dec;
+    DefineModoCompatibilidade(*m, o.Compat);
+    ReiniciaMaquina(*m, painel);
+    const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
+    if (carga == ResultadoCarga::Falha) return StatusUso;
+    if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
+        ctx.Erro << painel.Mensagens.back() << '\n';
+        return StatusUso;
+    }
+    int32_t a = de;
+    while (a <= ate && a <= 65535) {
+        int32_t proximo = 0;
+        ctx.Saida << LinhaPrograma(*m, static_cast<uint16_t>(a), proximo) << '\n';
+        a = proximo;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::function<int(ContextoCli&)> RegistraDisasm(CLI::App& app) {
+    auto o = std::make_shared<OpcoesDisasm>();
+    auto* sub = app.add_subcommand(
+        "disasm", "Print the program lines of the text listing (address, bytes, disassembly) for "
+                  "every instruction that starts from A up to B.");
+    sub->add_option("IMAGE", o->Imagem, "memory image (.mem)")->required();
+    sub->add_option("--from", o->De, "first address A (default 0)");
+    sub->add_option("--to", o->Ate, "last address B at which an instruction may start (default 1023)");
+    sub->add_flag("--hex", o->Hexa, "hexadecimal base");
+    sub->add_flag("--compat", o->Compat, "compatibility mode: 78..7F are RTS, not RTI");
+    return [o](ContextoCli& ctx) { return Executa(*o, ctx); };
+}
+
+} // namespace kwarp16

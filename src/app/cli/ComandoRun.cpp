@@ -1,0 +1,159 @@
+// kwarp16-cli run: loads an image into a fresh machine and runs or steps it.
+#include "app/cli/Cli.h"
+#include "app/cli/PainelRunner.h"
+#include "files/ArquivoMemoria.h"
+#include "machine/Execucao.h"
+#include "machine/Maquina.h"
+#include "machine/RodaPrograma.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace kwarp16 {
+
+namespace {
+
+struct OpcoesRun {
+    std::string Imagem;
+    std::string Pc = "0";
+    std::optional<std::string> Breakpoint;
+    bool Compat = false;
+    bool Hexa = false;
+    std::optional<std::string> MaxInstrucoes;
+    std::optional<std::string> Passos;
+    std::string Entrada;
+    std::optional<std::string> InstrucoesTimer;
+    bool Json = false;
+    std::optional<std::string> Salvar;
+};
+
+// Counts (the limit, steps, timer period) are read like every other number of the command
+// line, but may exceed 16 bits.
+bool LeContagem(const std::string& texto, bool decimal, uint64_t& valor, std::ostream& erro,
+                const std::string& opcao) {
+    std::string t = texto;
+    if (!decimal) t = "0x" + t;
+    try {
+        size_t usado = 0;
+        if (!t.empty() && t[0] != '-' && t[0] != '+' && t[0] != ' ') {
+            valor = std::stoull(t, &usado, decimal ? 10 : 16);
+            if (usado == t.size()) return true;
+        }
+    } catch (const std::exception&) {
+    }
+    erro << "kwarp16-cli: número inválido em " << opcao << ": \"" << texto << "\"\n";
+    return false;
+}
+
+int Executa(const OpcoesRun& o, ContextoCli& ctx) {
+    const bool dec = !o.Hexa;
+    int32_t pc = 0, bp = 65535;
+    if (!LeNumeroCli(o.Pc, dec, pc, ctx.Erro, "--pc")) return StatusUso;
+    if (o.Breakpoint && !LeNumeroCli(*o.Breakpoint, dec, bp, ctx.Erro, "--breakpoint")) return StatusUso;
+    uint64_t limite = 100000000, passos = 0, periodo = 0;
+    if (o.MaxInstrucoes && !LeContagem(*o.MaxInstrucoes, dec, limite, ctx.Erro, "--max-instructions"))
+        return StatusUso;
+    if (o.Passos && !LeContagem(*o.Passos, dec, passos, ctx.Erro, "--step")) return StatusUso;
+    if (o.InstrucoesTimer &&
+        (!LeContagem(*o.InstrucoesTimer, dec, periodo, ctx.Erro, "--timer-instructions") || periodo == 0)) {
+        if (periodo == 0 && o.InstrucoesTimer) ctx.Erro << "kwarp16-cli: --timer-instructions deve ser maior que 0\n";
+        return StatusUso;
+    }
+
+    auto m = std::make_unique<Maquina>();
+    PainelRunner painel(*m);
+    DialogosRunner dialogos(ctx.Erro);
+    if (!o.Json) painel.Eco = &ctx.Erro;
+    painel.Entrada = CodigosCaracteres(o.Entrada);
+    painel.InstrucoesTimer = periodo;
+    painel.LimiteInstrucoes = limite;
+
+    m->BaseDecimal = dec;
+    DefineModoCompatibilidade(*m, o.Compat);
+    ReiniciaMaquina(*m, painel);
+    const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
+    if (carga == ResultadoCarga::Falha) return StatusUso;
+    if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
+        if (o.Json) ctx.Erro << painel.Mensagens.back() << '\n';
+        return StatusUso;
+    }
+    m->Reg[7] = static_cast<uint16_t>(pc);
+    m->Breakpoint = static_cast<uint16_t>(bp);
+
+    std::string parada;
+    if (o.Passos) {
+        for (uint64_t i = 0; i < passos; ++i) ExecutaInstrucao(*m, painel);
+        parada = "steps";
+    } else {
+        RodaPrograma(*m, painel);
+        if (m->Reg[7] == m->Breakpoint) parada = "breakpoint";
+        else if (painel.LimiteAtingido) parada = "limit";
+        else parada = "hlt";
+    }
+
+    if (o.Json) {
+        nlohmann::ordered_json j;
+        j["stop"] = parada;
+        j["messages"] = painel.Mensagens;
+        j["R"] = m->Reg;
+        j["N"] = m->FlagN;
+        j["Z"] = m->FlagZ;
+        j["V"] = m->FlagV;
+        j["C"] = m->FlagC;
+        j["Breakpoint"] = m->Breakpoint;
+        j["ContAcessos"] = m->ContAcessos;
+        j["ContInstrucoes"] = m->ContInstrucoes;
+        j["TextoRI"] = TextoRI(*m);
+        j["TextoMnemonico"] = TextoMnemonico(*m);
+        j["display"] = LinhaDisplay(*m);
+        j["TratandoInterrupcao"] = m->TratandoInterrupcao;
+        j["ContTotalInstrucoes"] = m->ContTotalInstrucoes;
+        j["ContInstrucoesTratamento"] = m->ContInstrucoesTratamento;
+        j["ContAtendimentos"] = m->ContAtendimentos;
+        j["ContRTI"] = m->ContRTI;
+        j["ContPedidosTeclado"] = m->ContPedidosTeclado;
+        j["ContIPSTecladoLigado"] = m->ContIPSTecladoLigado;
+        j["ContIPSTecladoDesligado"] = m->ContIPSTecladoDesligado;
+        j["ContPedidosTimer"] = m->ContPedidosTimer;
+        j["ContIPSTimerLigado"] = m->ContIPSTimerLigado;
+        j["ContIPSTimerDesligado"] = m->ContIPSTimerDesligado;
+        if (o.Salvar && !SalvaArquivo(*m, painel, dialogos, *o.Salvar)) return StatusUso;
+        ctx.Saida << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    } else {
+        if (o.Salvar && !SalvaArquivo(*m, painel, dialogos, *o.Salvar)) return StatusUso;
+        ctx.Saida << LinhaDisplay(*m) << '\n';
+    }
+    return parada == "limit" ? 3 : 0;
+}
+
+} // namespace
+
+std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
+    auto o = std::make_shared<OpcoesRun>();
+    auto* sub = app.add_subcommand(
+        "run", "Run (or step) a memory image on a fresh machine and print the display line, or "
+               "the final state as JSON. Exit status: 0 HLT, breakpoint or steps; 3 when the "
+               "instruction limit stopped the run; 2 for usage or file errors.");
+    sub->add_option("IMAGE", o->Imagem, "memory image (.mem): the byte 3, \"K16\", 65536 bytes")->required();
+    sub->add_option("--pc", o->Pc, "initial PC (default 0)");
+    sub->add_option("--breakpoint", o->Breakpoint, "breakpoint address (default 65535)");
+    sub->add_flag("--compat", o->Compat, "Kwarp 16 compatibility mode: no interrupts, smaller I/O region");
+    sub->add_flag("--hex", o->Hexa, "hexadecimal base for every number read and shown");
+    sub->add_option("--max-instructions", o->MaxInstrucoes,
+                    "stop request after N instructions of the run (default 100000000)");
+    sub->add_option("--step", o->Passos,
+                    "execute N single steps instead of a run: no breakpoint, interrupts, keyboard or timer");
+    sub->add_option("--input", o->Entrada,
+                    "characters typed on the keyboard during the run, one whenever the previous one was taken");
+    sub->add_option("--timer-instructions", o->InstrucoesTimer,
+                    "timer tick every N executed instructions (default: every 100 ms of real time)");
+    sub->add_flag("--json", o->Json, "print the final state as one JSON object");
+    sub->add_option("--save", o->Salvar, "write the final memory to OUT as a complete image");
+    return [o](ContextoCli& ctx) { return Executa(*o, ctx); };
+}
+
+} // namespace kwarp16

@@ -1,0 +1,28 @@
+// Reading and writing the numbers the user types and sees, in the current base.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kwarp16 {
+
+// What a failed read yields. Callers test the range 0..65535, never this value.
+inline constexpr int32_t NumeroInvalido = -65535;
+
+// Decimal digits (with "-" for a negative value) or upper-case hexadecimal digits without
+// prefix; never a leading zero or fill character.
+std::string FormataNumero(int32_t valor, bool decimal);
+
+// A typed number in the current base, negative numbers folded to 16 bits ("-1" is 65535).
+// Anything outside 0..65535 means invalid.
+int32_t LeNumero(std::string_view texto, bool decimal);
+
+// Hexadecimal with an optional leading minus sign; NumeroInvalido when it is not one.
+int32_t LeHexa(std::string_view texto);
+
+// Removes characters with codes 0..32 from both ends.
+std::string_view Apara(std::string_view texto);
+std::string Maiusculas(std::string_view texto);
+
+} // namespace kwarp16

@@ -1,0 +1,90 @@
+// The whole state of one simulated Kwarp 16i: memory, registers, flags and counters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kwarp16 {
+
+// Memory map.
+inline constexpr uint16_t EndVetorInt = 65470;      // interrupt handler address (word)
+inline constexpr uint16_t EndStatusInt = 65496;     // bit 7 IS, bit 1 keyboard IPS, bit 0 timer IPS
+inline constexpr uint16_t EndHabilitaInt = 65497;   // bit 7 master, bit 1 keyboard, bit 0 timer
+inline constexpr uint16_t EndStatusTeclado = 65498; // bit 7: a character is waiting
+inline constexpr uint16_t EndDadoTeclado = 65499;
+inline constexpr uint16_t EndDisplay = 65500; // 36 cells, 65500 leftmost
+inline constexpr int TamanhoDisplay = 36;
+inline constexpr int InicioESNormal = 65472;
+inline constexpr int InicioESCompatibilidade = 65498;
+inline constexpr int TamanhoMemoria = 65536;
+
+// What the last executed instruction left for the "RI:" and "Mnem:" fields. The texts are
+// built only when shown (TextoRI, TextoMnemonico), from the bytes and the base and mode in
+// force when the instruction ran, so they read exactly as if built at that moment.
+struct RegistroInstrucao {
+    std::array<uint8_t, 6> BytesRI{}; // opcode byte(s), then index words of modes 3 and 7
+    uint8_t TamanhoRI = 1;
+    std::array<uint8_t, 6> BytesMnemonico{}; // the six bytes at PC before execution
+    bool Decimal = true;
+    bool Compatibilidade = false;
+    bool Reiniciado = true; // after reset: "0" and "NOP"
+};
+
+struct Maquina {
+    std::array<uint8_t, TamanhoMemoria> Memoria{};
+    std::array<uint16_t, 8> Reg{}; // R6 = SP, R7 = PC
+    uint8_t FlagN = 0, FlagZ = 0, FlagV = 0, FlagC = 0;
+    uint16_t Breakpoint = 0;
+    RegistroInstrucao Ultima;
+    int32_t ContAcessos = 0;
+    int32_t ContInstrucoes = 0;
+
+    bool Rodando = false;
+    bool MemoriaModificada = false;
+    bool ArquivoCarregado = false;
+    bool BaseDecimal = true;
+    bool ModoCompatibilidade = false;
+    int InicioES = 0;
+    int IntervaloTimer = 0; // milliseconds
+    bool TratandoInterrupcao = false;
+
+    // Interrupt statistics: they count always, shown only when switched on.
+    int32_t ContTotalInstrucoes = 0;
+    int32_t ContInstrucoesTratamento = 0;
+    int32_t ContAtendimentos = 0;
+    int32_t ContRTI = 0;
+    int32_t ContPedidosTeclado = 0;
+    int32_t ContIPSTecladoLigado = 0;
+    int32_t ContIPSTecladoDesligado = 0;
+    int32_t ContPedidosTimer = 0;
+    int32_t ContIPSTimerLigado = 0;
+    int32_t ContIPSTimerDesligado = 0;
+};
+
+// The counters are 32-bit and wrap like the machine's own integers instead of overflowing.
+inline void Incrementa(int32_t& contador, uint32_t quanto = 1) {
+    contador = static_cast<int32_t>(static_cast<uint32_t>(contador) + quanto);
+}
+
+// Word access, big-endian. A word whose first byte is at 65535 takes its second byte from
+// address 0: memory wraps there, as the PC does.
+inline uint16_t LePalavra(const Maquina& m, uint16_t a) {
+    return static_cast<uint16_t>((m.Memoria[a] << 8) | m.Memoria[static_cast<uint16_t>(a + 1)]);
+}
+inline void EscrevePalavra(Maquina& m, uint16_t a, uint16_t v) {
+    m.Memoria[a] = static_cast<uint8_t>(v >> 8);
+    m.Memoria[static_cast<uint16_t>(a + 1)] = static_cast<uint8_t>(v);
+}
+
+// Compatibility mode and the start of the I/O region always change together.
+inline void DefineModoCompatibilidade(Maquina& m, bool ligado) {
+    m.ModoCompatibilidade = ligado;
+    m.InicioES = ligado ? InicioESCompatibilidade : InicioESNormal;
+}
+
+class PainelFrontal;
+void ReiniciaMaquina(Maquina& m, PainelFrontal& painel);
+
+void ZeraContadoresInterrupcao(Maquina& m);
+
+} // namespace kwarp16

@@ -1,0 +1,70 @@
+// The two ways the core reaches the user: the front panel (status line, views, run marks)
+// and the dialogs (questions, error boxes, file choosers). The Qt windows, the headless
+// runner and the tests' recording fake implement them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kwarp16 {
+
+class PainelFrontal {
+public:
+    virtual ~PainelFrontal() = default;
+
+    // Beep and show the text in bold in the status line for five seconds.
+    virtual void MostraMensagem(const std::string& texto) = 0;
+    virtual void AtualizaTudo() = 0;
+    virtual void AtualizaPC() = 0;
+    virtual void AtualizaDisplay() = 0;
+    // The status line set directly, without beep or time limit.
+    virtual void MostraStatus(const std::string& texto) { (void)texto; }
+    virtual void Bip() {}
+
+    // Hooks of the run loop.
+    virtual void MarcaExecucao() = 0;   // busy pointer, "Rodando...", Parar caption and hints
+    virtual void DesmarcaExecucao() = 0; // normal pointer, Rodar caption and hints
+    virtual bool AtualizarRegistradores() const { return false; }
+    virtual void AtualizaRegistradores() {}
+    virtual void ProcessaEventos() = 0; // handle pending events between two instructions
+    virtual void IniciaTimerCPU(int milissegundos) = 0;
+    virtual void ParaTimerCPU() = 0;
+    virtual bool ContadoresHabilitados() const { return false; }
+    virtual void MostraEstatisticas(const std::string& texto) { (void)texto; }
+};
+
+enum class Resposta { Sim, Nao, Cancelar };
+
+struct FiltroArquivo {
+    std::string Descricao; // "Arquivos de memória (*.mem)"
+    std::string Padrao;    // "*.MEM"
+};
+
+struct DialogoArquivo {
+    std::string Titulo;
+    std::vector<FiltroArquivo> Filtros;
+    std::string ExtensaoPadrao; // appended when the name has none
+    std::string NomeInicial;    // the name last chosen in this dialog
+};
+
+class Dialogos {
+public:
+    virtual ~Dialogos() = default;
+
+    // Input query: true when OK was pressed; texto holds the edited text.
+    virtual bool InputQuery(const std::string& titulo, const std::string& pergunta,
+                            std::string& texto) = 0;
+    // Input box: the edited text after OK, the initial text after Cancel.
+    virtual std::string InputBox(const std::string& titulo, const std::string& pergunta,
+                                 const std::string& inicial) = 0;
+    virtual bool ConfirmaSimNao(const std::string& texto) = 0;
+    virtual Resposta ConfirmaSimNaoCancela(const std::string& texto) = 0;
+    // A file-system failure, with the system's reason in the text.
+    virtual void MostraErro(const std::string& texto) = 0;
+    virtual void MostraInformacao(const std::string& texto) = 0;
+    virtual std::optional<std::string> EscolheArquivoAbrir(const DialogoArquivo& d) = 0;
+    virtual std::optional<std::string> EscolheArquivoSalvar(const DialogoArquivo& d) = 0;
+};
+
+} // namespace kwarp16
