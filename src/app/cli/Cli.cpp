@@ -57,7 +57,9 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
     app.require_subcommand(1);
     std::vector<std::function<int(ContextoCli&)>> comandos;
     std::vector<CLI::App*> subcomandos;
-    for (const RegistroComando& registra : {RegistroComando(RegistraRun), RegistroComando(RegistraDisasm)}) {
+    const RegistroComando registros[] = {RegistraRun, RegistraDisasm, RegistraAsm, RegistraListing,
+                                         RegistraPatch};
+    for (const RegistroComando& registra : registros) {
         comandos.push_back(registra(app));
         subcomandos.push_back(app.get_subcommands([](CLI::App*) { return true; }).back());
     }

@@ -28,6 +28,9 @@ using RegistroComando = std::function<std::function<int(ContextoCli&)>(CLI::App&
 
 std::function<int(ContextoCli&)> RegistraRun(CLI::App& app);
 std::function<int(ContextoCli&)> RegistraDisasm(CLI::App& app);
+std::function<int(ContextoCli&)> RegistraAsm(CLI::App& app);     // ComandoAsm.cpp
+std::function<int(ContextoCli&)> RegistraListing(CLI::App& app); // ComandoListing.cpp
+std::function<int(ContextoCli&)> RegistraPatch(CLI::App& app);   // ComandoPatch.cpp
 
 // Runs the command line (argumentos without the program name) and returns the exit status.
 int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada,
