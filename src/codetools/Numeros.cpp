@@ -43,8 +43,8 @@ int ValorHexa(char c) {
     return -1;
 }
 
-// The integer reader: leading blanks (code 32 only), one optional sign, then decimal digits
-// or a hexadecimal prefix ("$", "x", "0x") and hexadecimal digits, and nothing after.
+} // namespace
+
 std::optional<int32_t> LeInteiro(std::string_view t) {
     if (t.empty()) return std::nullopt;
     size_t i = 0;
@@ -87,8 +87,6 @@ std::optional<int32_t> LeInteiro(std::string_view t) {
     if (v > 2147483647ull) return std::nullopt;
     return static_cast<int32_t>(v);
 }
-
-} // namespace
 
 int32_t LeHexa(std::string_view texto) {
     std::string_view t = Apara(texto);

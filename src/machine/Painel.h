@@ -20,6 +20,8 @@ public:
     virtual void AtualizaDisplay() = 0;
     // The status line set directly, without beep or time limit.
     virtual void MostraStatus(const std::string& texto) { (void)texto; }
+    // The hourglass pointer while a long file operation runs (true), the normal one after.
+    virtual void MostraEspera(bool espera) { (void)espera; }
     virtual void Bip() {}
 
     // Hooks of the run loop.
@@ -63,6 +65,8 @@ public:
     // A file-system failure, with the system's reason in the text.
     virtual void MostraErro(const std::string& texto) = 0;
     virtual void MostraInformacao(const std::string& texto) = 0;
+    // A plain message box without icon, titled with the application's title.
+    virtual void MostraAviso(const std::string& texto) { MostraInformacao(texto); }
     virtual std::optional<std::string> EscolheArquivoAbrir(const DialogoArquivo& d) = 0;
     virtual std::optional<std::string> EscolheArquivoSalvar(const DialogoArquivo& d) = 0;
 };

@@ -37,6 +37,7 @@ public:
     void AtualizaPC() override { ++ContAtualizaPC; Eventos.push_back("pc"); }
     void AtualizaDisplay() override { ++ContAtualizaDisplay; Eventos.push_back("display"); }
     void MostraStatus(const std::string& t) override { Status = t; Eventos.push_back("status:" + t); }
+    void MostraEspera(bool espera) override { Eventos.push_back(espera ? "espera+" : "espera-"); }
     void Bip() override { ++ContBip; Eventos.push_back("bip"); }
     void MarcaExecucao() override { Marcado = true; Eventos.push_back("marca"); }
     void DesmarcaExecucao() override { Marcado = false; Eventos.push_back("desmarca"); }
@@ -60,7 +61,7 @@ public:
         std::string Tipo, Titulo, Texto, Inicial;
     };
     std::vector<Pergunta> Perguntas;
-    std::vector<std::string> Erros, Informacoes;
+    std::vector<std::string> Erros, Informacoes, Avisos;
     std::deque<std::optional<std::string>> RespostasTexto; // nullopt = Cancel
     std::deque<Resposta> RespostasConfirma;
     std::deque<std::optional<std::string>> RespostasArquivo;
@@ -89,6 +90,7 @@ public:
     }
     void MostraErro(const std::string& texto) override { Erros.push_back(texto); }
     void MostraInformacao(const std::string& texto) override { Informacoes.push_back(texto); }
+    void MostraAviso(const std::string& texto) override { Avisos.push_back(texto); }
     std::optional<std::string> EscolheArquivoAbrir(const DialogoArquivo& d) override {
         DialogosArquivo.push_back(d);
         return Proxima(RespostasArquivo);
