@@ -31,22 +31,27 @@ std::string LetrasFlags(uint8_t b0) {
 
 std::string FormataOperando(int modo, int registrador, uint16_t palavra, bool decimal,
                             int32_t& proximoEndereco) {
-    const char r = static_cast<char>('0' + registrador);
-    const std::string reg = std::string("R") + r;
-    switch (modo & 7) {
-    case 0: return reg;
-    case 1:
-        if (registrador == 7) proximoEndereco += 2;
-        return "(" + reg + ")+";
-    case 2: return "-(" + reg + ")";
-    case 3: proximoEndereco += 2; return FormataNumero(palavra, decimal) + "(" + reg + ")";
-    case 4: return "(" + reg + ")";
-    case 5:
-        if (registrador == 7) proximoEndereco += 2;
-        return "((" + reg + ")+)";
-    case 6: return "(-(" + reg + "))";
-    default: proximoEndereco += 2; return "(" + FormataNumero(palavra, decimal) + "(" + reg + "))";
+    modo &= 7;
+    std::string s;
+    // Modes 4..7 are modes 0..3 in parentheses.
+    if (modo >= 4) s += '(';
+    switch (modo & 3) {
+    case 0: break;
+    case 1: s += '('; break;
+    case 2: s += "-("; break;
+    default: s += FormataNumero(palavra, decimal); s += '('; break;
     }
+    s += 'R';
+    s += static_cast<char>('0' + (registrador & 7));
+    switch (modo & 3) {
+    case 0: break;
+    case 1: s += ")+"; break;
+    default: s += ')'; break;
+    }
+    if (modo >= 4) s += ')';
+    const bool palavraPropria = (modo & 3) == 3 || ((modo & 3) == 1 && registrador == 7);
+    if (palavraPropria) proximoEndereco += 2;
+    return s;
 }
 
 std::string Desmonta(const uint8_t* b, bool decimal, bool compatibilidade,

@@ -1,0 +1,65 @@
+// The core's speed: instructions per second through the run loop with the runner's front
+// panel (a pump after every instruction, keyboard and timer checks included).
+#include "ProgramaMisto.h"
+#include "app/cli/PainelRunner.h"
+#include "codetools/Desmontador.h"
+#include "machine/RodaPrograma.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace kwarp16 {
+namespace {
+
+void BM_RodaProgramaMisto(benchmark::State& state) {
+    auto m = std::make_unique<Maquina>();
+    PainelRunner painel(*m);
+    ReiniciaMaquina(*m, painel);
+    bench::CarregaProgramaMisto(*m);
+    const auto porExecucao = static_cast<uint64_t>(state.range(0));
+    painel.LimiteInstrucoes = porExecucao;
+    uint64_t total = 0;
+    for (auto _ : state) {
+        RodaPrograma(*m, painel);
+        total += porExecucao;
+    }
+    benchmark::DoNotOptimize(m->Reg);
+    state.SetItemsProcessed(static_cast<int64_t>(total));
+    state.counters["IPS"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RodaProgramaMisto)->Arg(20000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a refresh of the "Mnem:" field costs: one disassembly.
+void BM_Desmonta(benchmark::State& state) {
+    auto m = std::make_unique<Maquina>();
+    bench::CarregaProgramaMisto(*m);
+    uint16_t a = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Desmonta(*m, a));
+        a = static_cast<uint16_t>((a + 2) % 26);
+    }
+}
+BENCHMARK(BM_Desmonta);
+
+} // namespace
+} // namespace kwarp16
+
+// "--imagem FILE" writes the benchmark program as a memory image (for measuring the
+// runner's memory); anything else runs the benchmarks.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--imagem") == 0) {
+        auto m = std::make_unique<kwarp16::Maquina>();
+        kwarp16::bench::CarregaProgramaMisto(*m);
+        std::ofstream f(argv[2], std::ios::binary);
+        f.write("\x03K16", 4);
+        f.write(reinterpret_cast<const char*>(m->Memoria.data()), kwarp16::TamanhoMemoria);
+        return f ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
