@@ -3,6 +3,8 @@
 
 #include "machine/Painel.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,22 @@ enum class ResultadoCarga {
     Curto,              // "ERRO não identificado na leitura do arquivo."
 };
 
+// What reading an image gave: the signature, then up to 65536 memory bytes.
+struct LeituraImagem {
+    enum TEstado {
+        Falha,              // not opened, shorter than the signature, or a read error
+        AssinaturaInvalida, // the first four bytes are not 3, "K16"
+        Lida,               // Lidos memory bytes were read
+    };
+    TEstado Estado = Falha;
+    size_t Lidos = 0;
+    std::string Erro; // on Falha: the error box text, with the system's reason
+};
+
+// Opens the file read-only, checks the signature and reads up to 65536 memory bytes in one
+// block into destino (65536 bytes); bytes the file does not supply are left as they were.
+LeituraImagem LeImagem(const std::string& caminho, uint8_t* destino);
+
 // The last part of a path, after the last separator.
 std::string NomeSemPasta(std::string_view caminho);
 
@@ -38,9 +56,15 @@ ResultadoCarga CarregaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialo
 bool SalvaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                   const std::string& caminho);
 
+// Writes the complete 65540-byte image of memoria (safely, as below); the system's reason
+// on failure, empty on success.
+std::string GravaImagem(const std::string& caminho, const uint8_t* memoria);
+
 // Writes data to path through a temporary file in the same folder renamed over the target
 // when every byte is written and flushed. On failure the target is untouched and the
-// returned text is the system's reason; empty on success.
+// returned text is the system's reason; empty on success. A target that exists must accept
+// writing, as it would for a direct rewrite; one that is not a regular file (a device) is
+// written directly, since there is no old file to keep.
 std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, size_t tamanho);
 
 } // namespace kwarp16

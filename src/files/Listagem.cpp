@@ -24,7 +24,9 @@ void ColunaByte(std::string& s, uint8_t b, bool decimal) {
     s += "  ";
 }
 
-void ColunaVazia(std::string& s, bool decimal) { s.append(decimal ? 5 : 4, ' '); }
+void ColunaVazia(std::string& s, bool decimal) {
+    s.append(decimal ? 5 : 4, ' ');
+}
 
 } // namespace
 
@@ -35,8 +37,10 @@ std::string LinhaPrograma(const Maquina& m, uint16_t endereco, int32_t& proximoE
     std::string s;
     CampoEndereco(s, endereco, dec);
     for (int32_t a = endereco; a < endereco + 6; ++a) {
-        if (a < proximoEndereco) ColunaByte(s, m.Memoria[static_cast<uint16_t>(a)], dec);
-        else ColunaVazia(s, dec);
+        if (a < proximoEndereco)
+            ColunaByte(s, m.Memoria[static_cast<uint16_t>(a)], dec);
+        else
+            ColunaVazia(s, dec);
     }
     s += ' ';
     s += texto;
@@ -48,7 +52,8 @@ std::string LinhaDados(const Maquina& m, uint16_t endereco) {
     std::string s;
     CampoEndereco(s, endereco, dec);
     ColunaByte(s, m.Memoria[endereco], dec);
-    for (int i = 0; i < 5; ++i) ColunaVazia(s, dec);
+    for (int i = 0; i < 5; ++i)
+        ColunaVazia(s, dec);
     return s;
 }
 
