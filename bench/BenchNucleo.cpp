@@ -30,7 +30,7 @@ void BM_RodaProgramaMisto(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(total));
     state.counters["IPS"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RodaProgramaMisto)->Arg(20000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RodaProgramaMisto)->Arg(20000000)->Unit(benchmark::kMillisecond);
 
 // What a refresh of the "Mnem:" field costs: one disassembly.
 void BM_Desmonta(benchmark::State& state) {

@@ -104,14 +104,6 @@ std::string Desmonta(const uint8_t* b, bool decimal, bool compatibilidade,
     }
 }
 
-void LeSeisBytes(const Maquina& m, uint16_t endereco, uint8_t* bytes) {
-    if (endereco <= TamanhoMemoria - 6) {
-        std::memcpy(bytes, m.Memoria.data() + endereco, 6);
-    } else {
-        for (int i = 0; i < 6; ++i) bytes[i] = m.Memoria[static_cast<uint16_t>(endereco + i)];
-    }
-}
-
 std::string Desmonta(const Maquina& m, uint16_t endereco, int32_t& proximoEndereco) {
     uint8_t b[6];
     LeSeisBytes(m, endereco, b);

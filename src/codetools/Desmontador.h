@@ -16,10 +16,6 @@ std::string FormataOperando(int modo, int registrador, uint16_t palavra, bool de
 std::string Desmonta(const uint8_t* bytes, bool decimal, bool compatibilidade,
                      int32_t& proximoEndereco);
 
-// The six bytes from an address on. Past 65535 they come from address 0 onwards: memory
-// wraps there as the PC does.
-void LeSeisBytes(const Maquina& m, uint16_t endereco, uint8_t* bytes);
-
 // The text of the instruction at an address of the machine's memory, in the machine's base
 // and mode; adds its length to proximoEndereco.
 std::string Desmonta(const Maquina& m, uint16_t endereco, int32_t& proximoEndereco);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace kwarp16 {
 
@@ -74,6 +75,16 @@ inline uint16_t LePalavra(const Maquina& m, uint16_t a) {
 inline void EscrevePalavra(Maquina& m, uint16_t a, uint16_t v) {
     m.Memoria[a] = static_cast<uint8_t>(v >> 8);
     m.Memoria[static_cast<uint16_t>(a + 1)] = static_cast<uint8_t>(v);
+}
+
+// The six bytes from an address on, as the disassembler reads an instruction. Past 65535
+// they come from address 0 onwards: memory wraps there as the PC does.
+inline void LeSeisBytes(const Maquina& m, uint16_t endereco, uint8_t* bytes) {
+    if (endereco <= TamanhoMemoria - 6) {
+        std::memcpy(bytes, m.Memoria.data() + endereco, 6);
+    } else {
+        for (int i = 0; i < 6; ++i) bytes[i] = m.Memoria[static_cast<uint16_t>(endereco + i)];
+    }
 }
 
 // Compatibility mode and the start of the I/O region always change together.

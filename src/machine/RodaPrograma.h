@@ -7,6 +7,7 @@
 
 #include "machine/Dispositivos.h"
 #include "machine/Execucao.h"
+#include "machine/ExecucaoNucleo.h"
 #include "machine/Painel.h"
 
 namespace kwarp16 {
@@ -30,7 +31,7 @@ void RodaPrograma(Maquina& m, Painel& painel) {
     m.Rodando = true;
 
     while (m.Rodando && m.Reg[7] != m.Breakpoint) {
-        ExecutaInstrucao(m, painel);
+        nucleo::ExecutaInstrucaoNucleo(m, painel);
         if (painel.AtualizarRegistradores()) painel.AtualizaRegistradores();
         painel.ProcessaEventos();
         // Also after the instruction or the event that ended the run.
