@@ -1,0 +1,104 @@
+// Small fixture files for the memory-file tests, made in a fresh temporary folder that is
+// removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace kwarp16::teste {
+
+namespace fs = std::filesystem;
+
+class TPastaTemporaria {
+  public:
+    TPastaTemporaria() {
+        std::string modelo = (fs::temp_directory_path() / "kwarp16-arquivos-XXXXXX").string();
+        if (!mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp failed");
+        FCaminho = modelo;
+    }
+    ~TPastaTemporaria() {
+        std::error_code ec;
+        fs::remove_all(FCaminho, ec);
+    }
+    TPastaTemporaria(const TPastaTemporaria&) = delete;
+    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+
+    const fs::path& Caminho() const { return FCaminho; }
+    std::string operator/(const std::string& nome) const { return (FCaminho / nome).string(); }
+    // The names in the folder, sorted.
+    std::vector<std::string> Nomes() const {
+        std::vector<std::string> nomes;
+        for (const auto& e : fs::directory_iterator(FCaminho))
+            nomes.push_back(e.path().filename().string());
+        std::sort(nomes.begin(), nomes.end());
+        return nomes;
+    }
+
+  private:
+    fs::path FCaminho;
+};
+
+// The memory byte an image made with this seed holds at address a.
+inline uint8_t BytePadrao(size_t a, uint8_t semente) {
+    return static_cast<uint8_t>(a * 7 + (a >> 8) + semente);
+}
+
+// A file of total length tamanho: the signature 3, "K16", then memory bytes of the pattern.
+inline std::vector<uint8_t> BytesImagem(size_t tamanho, uint8_t semente) {
+    std::vector<uint8_t> b(tamanho);
+    const uint8_t assinatura[4] = {3, 'K', '1', '6'};
+    for (size_t i = 0; i < tamanho; ++i)
+        b[i] = i < 4 ? assinatura[i] : BytePadrao(i - 4, semente);
+    return b;
+}
+
+inline void GravaBytes(const std::string& caminho, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write fixture " + caminho);
+}
+
+inline std::vector<uint8_t> LeBytes(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+inline std::string LeTexto(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The size limit makes the write fail after the first bytes, as a full disk would.
+class TLimiteTamanhoArquivo {
+  public:
+    explicit TLimiteTamanhoArquivo(rlim_t bytes) {
+        FSinal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &FAntigo);
+        rlimit novo = FAntigo;
+        novo.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &novo);
+    }
+    ~TLimiteTamanhoArquivo() {
+        setrlimit(RLIMIT_FSIZE, &FAntigo);
+        std::signal(SIGXFSZ, FSinal);
+    }
+
+  private:
+    rlimit FAntigo{};
+    void (*FSinal)(int);
+};
+
+} // namespace kwarp16::teste
