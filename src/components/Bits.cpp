@@ -1,0 +1,34 @@
+#include "components/Bits.h"
+
+#include "components/Circulo.h"
+
+#include <QPainter>
+
+namespace kwarp16 {
+
+TBits::TBits(QWidget* dono) : TControleGrafico(dono) {
+    resize(47, 5);
+}
+
+void TBits::SetLeds(int valor) {
+    const auto novo = static_cast<std::uint8_t>(valor);
+    if (novo == FLeds) return;
+    FLeds = novo >= 32 ? 31 : novo;
+    update();
+}
+
+void TBits::paintEvent(QPaintEvent*) {
+    static const QColor Aceso(0, 255, 0);
+    static const QColor Apagado(0, 128, 0);
+    static const QColor Contorno(0, 0, 0); // the surface's default pen
+    QPainter p(this);
+    const auto bits = static_cast<std::uint32_t>(FValue);
+    const int passo = FSize + FOffset;
+    for (int i = 0; i < FLeds; ++i) {
+        const int b = FLeds - 1 - i;
+        const bool aceso = (bits >> b) & 1u;
+        PintaCirculo(p, QRect(i * passo, 0, FSize, FSize), aceso ? Aceso : Apagado, Contorno);
+    }
+}
+
+} // namespace kwarp16
