@@ -58,7 +58,7 @@ inline void NZ(Maquina& m, uint16_t r) {
 
 // An operand of the one- and two-operand groups: a register (e < 0), a word below the I/O
 // region, or a byte inside it.
-inline uint16_t LeValor(Maquina& m, uint32_t& ac, int e) {
+[[gnu::always_inline]] inline uint16_t LeValor(Maquina& m, uint32_t& ac, int e) {
     if (e < 0) return m.Reg[e + 8];
     if (e < m.InicioES) {
         ac += 2;
@@ -80,7 +80,7 @@ inline void EscreveByteES(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFro
     if (e >= EndDisplay) painel.AtualizaDisplay();
 }
 
-inline void EscreveValor(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFrontal& painel) {
+[[gnu::always_inline]] inline void EscreveValor(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFrontal& painel) {
     if (e < 0) {
         m.Reg[e + 8] = v;
     } else if (e < m.InicioES) {
@@ -99,7 +99,7 @@ inline uint16_t Soma(Maquina& m, uint16_t a, uint16_t b, unsigned vem) {
     return r;
 }
 
-inline int EA(Maquina& m, uint32_t& ac, int modo, int r) {
+[[gnu::always_inline]] inline int EA(Maquina& m, uint32_t& ac, int modo, int r) {
     uint16_t* R = m.Reg.data();
     switch (modo) {
     case 0: return r - 8;
@@ -137,7 +137,7 @@ inline int EA(Maquina& m, uint32_t& ac, int modo, int r) {
     }
 }
 
-inline void UmOperando(Maquina& m, uint32_t& ac, int op, int dst, PainelFrontal& painel) {
+[[gnu::always_inline]] inline void UmOperando(Maquina& m, uint32_t& ac, int op, int dst, PainelFrontal& painel) {
     uint16_t v;
     if (dst < 0) v = m.Reg[dst + 8];
     else if (op == 0) v = 0;
@@ -163,7 +163,7 @@ inline void UmOperando(Maquina& m, uint32_t& ac, int op, int dst, PainelFrontal&
     if (op != 5) EscreveValor(m, ac, dst, r, painel);
 }
 
-inline void DoisOperandos(Maquina& m, uint32_t& ac, int grupo, int src, int dst, PainelFrontal& painel) {
+[[gnu::always_inline]] inline void DoisOperandos(Maquina& m, uint32_t& ac, int grupo, int src, int dst, PainelFrontal& painel) {
     uint16_t d;
     if (dst < 0) d = m.Reg[dst + 8];
     else if (grupo == 9) d = 0;
@@ -201,13 +201,13 @@ inline void RTI(Maquina& m, uint32_t& ac) {
     m.TratandoInterrupcao = false;
 }
 
-inline void Executa(Maquina& m, PainelFrontal& painel, uint32_t& ac) {
+[[gnu::always_inline]] inline void Executa(Maquina& m, PainelFrontal& painel, uint32_t& ac) {
     uint16_t* R = m.Reg.data();
     auto& u = m.Ultima;
 
     // The mnemonic is the disassembly of what stands at PC before anything changes: keep
     // those bytes, with the base and mode, and build the text only when it is shown.
-    LeSeisBytes(m, R[7], u.BytesMnemonico.data());
+    LeBytesMnemonico(m, R[7], u.BytesMnemonico.data());
     u.Decimal = m.BaseDecimal;
     u.Compatibilidade = m.ModoCompatibilidade;
     u.Reiniciado = false;
@@ -306,7 +306,7 @@ inline void Executa(Maquina& m, PainelFrontal& painel, uint32_t& ac) {
 
 
 // Memory accesses are summed locally and added to ContAcessos once per instruction.
-inline void ExecutaInstrucaoNucleo(Maquina& m, PainelFrontal& painel) {
+[[gnu::always_inline]] inline void ExecutaInstrucaoNucleo(Maquina& m, PainelFrontal& painel) {
     uint32_t ac = 0;
     Executa(m, painel, ac);
     Incrementa(m.ContAcessos, ac);

@@ -25,7 +25,7 @@ inline constexpr int TamanhoMemoria = 65536;
 struct RegistroInstrucao {
     std::array<uint8_t, 6> BytesRI{}; // opcode byte(s), then index words of modes 3 and 7
     uint8_t TamanhoRI = 1;
-    std::array<uint8_t, 6> BytesMnemonico{}; // the six bytes at PC before execution
+    std::array<uint8_t, 8> BytesMnemonico{}; // the six bytes at PC before execution (and two more)
     bool Decimal = true;
     bool Compatibilidade = false;
     bool Reiniciado = true; // after reset: "0" and "NOP"
@@ -84,6 +84,15 @@ inline void LeSeisBytes(const Maquina& m, uint16_t endereco, uint8_t* bytes) {
         std::memcpy(bytes, m.Memoria.data() + endereco, 6);
     } else {
         for (int i = 0; i < 6; ++i) bytes[i] = m.Memoria[static_cast<uint16_t>(endereco + i)];
+    }
+}
+
+// LeSeisBytes for the hot path: one 8-byte copy where no wrap is possible.
+inline void LeBytesMnemonico(const Maquina& m, uint16_t endereco, uint8_t* bytes8) {
+    if (endereco <= TamanhoMemoria - 8) [[likely]] {
+        std::memcpy(bytes8, m.Memoria.data() + endereco, 8);
+    } else {
+        LeSeisBytes(m, endereco, bytes8);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "machine/Painel.h"
 #include "machine/RodaPrograma.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -41,44 +42,77 @@ public:
     void AtualizaTudo() override {}
     void AtualizaPC() override {}
     void AtualizaDisplay() override {}
-    void MarcaExecucao() override { FExecutadas = 0; }
+    void MarcaExecucao() override {
+        Contabiliza();
+        FExecutadas = 0;
+        ProgramaContagem();
+    }
     void DesmarcaExecucao() override {}
 
     void IniciaTimerCPU(int milissegundos) override {
+        Contabiliza();
         FTimerAtivo = true;
         FContTimer = 0;
         FPrazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(milissegundos);
+        ProgramaContagem();
     }
     void ParaTimerCPU() override { FTimerAtivo = false; }
 
-    // Keyboard, then timer, then the limit check.
+    // Keyboard, then timer, then the limit check. Most pumps have nothing to do: a countdown
+    // to the next pump that may have work (a character waiting to be typed, a timer tick
+    // due, a look at the clock, the instruction limit) keeps them to one decrement.
     void ProcessaEventos() override {
-        if (FPosEntrada < Entrada.size() && !(FMaquina.Memoria[EndStatusTeclado] & 0x80))
-            TeclaDigitada(FMaquina, Entrada[FPosEntrada++]);
-        if (FTimerAtivo) PassaTimer();
-        if (++FExecutadas >= LimiteInstrucoes && FMaquina.Rodando) {
-            LimiteAtingido = true;
-            PedeParada(FMaquina, *this);
-        }
+        if (--FContagem == 0) BombaCompleta();
     }
 
 private:
-    void PassaTimer() {
-        if (InstrucoesTimer > 0) {
-            if (++FContTimer < InstrucoesTimer) return;
-        } else {
-            // The clock is read every 256 pumps: a tick is late by a microsecond at most.
-            if ((++FContTimer & 255) != 0 || std::chrono::steady_clock::now() < FPrazo) return;
+    void BombaCompleta() {
+        Contabiliza();
+        if (FPosEntrada < Entrada.size() && !(FMaquina.Memoria[EndStatusTeclado] & 0x80))
+            TeclaDigitada(FMaquina, Entrada[FPosEntrada++]);
+        if (FTimerAtivo) {
+            const bool vence = InstrucoesTimer > 0 ? FContTimer >= InstrucoesTimer
+                                                   : std::chrono::steady_clock::now() >= FPrazo;
+            if (vence) {
+                ParaTimerCPU();
+                if (TickTimer(FMaquina)) IniciaTimerCPU(FMaquina.IntervaloTimer);
+            }
         }
-        ParaTimerCPU();
-        if (TickTimer(FMaquina)) IniciaTimerCPU(FMaquina.IntervaloTimer);
+        if (FExecutadas >= LimiteInstrucoes && FMaquina.Rodando) {
+            LimiteAtingido = true;
+            PedeParada(FMaquina, *this);
+        }
+        ProgramaContagem();
+    }
+
+    // Adds the pumps counted down so far to the run's and the timer's counts.
+    void Contabiliza() {
+        const uint64_t feitos = FPasso - FContagem;
+        FExecutadas += feitos;
+        FContTimer += feitos;
+        FPasso = FContagem;
+    }
+
+    // The number of pumps until the next one that may have work.
+    void ProgramaContagem() {
+        uint64_t n = FExecutadas < LimiteInstrucoes ? LimiteInstrucoes - FExecutadas : 1;
+        if (FPosEntrada < Entrada.size()) n = 1;
+        if (FTimerAtivo) {
+            const uint64_t timer = InstrucoesTimer == 0           ? 256
+                                   : FContTimer < InstrucoesTimer ? InstrucoesTimer - FContTimer
+                                                                  : 1;
+            n = std::min(n, timer);
+        }
+        FPasso = FContagem = n;
     }
 
     Maquina& FMaquina;
     size_t FPosEntrada = 0;
-    uint64_t FExecutadas = 0;
+    uint64_t FExecutadas = 0; // pumps of this run
     bool FTimerAtivo = false;
-    uint64_t FContTimer = 0;
+    uint64_t FContTimer = 0; // pumps since the timer was started
+    uint64_t FContagem = 1;  // pumps left before the next complete one
+    uint64_t FPasso = 1;     // what FContagem was set to
     std::chrono::steady_clock::time_point FPrazo{};
 };
 
