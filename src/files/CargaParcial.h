@@ -21,9 +21,9 @@ inline constexpr const char* TituloCargaParcial = "Carga Parcial de Memória";
 
 // Reads the image, reports how complete it was, asks for the first and last address of the
 // region and for the destination, and copies the region there, wrapping past 65535. Every
-// result but Falha counts as having returned normally. Memory counts as unsaved-changes free
-// only when a region was really copied: a refused file or a question left unanswered keeps
-// MemoriaModificada as it was, so hand edits are still offered for saving.
+// result but Falha counts as having returned normally. MemoriaModificada is cleared only when
+// a region was really copied: after a refused file, a cancelled question or a refused address
+// it keeps its value, so hand edits are still offered for saving when the program ends.
 ResultadoCargaParcial CargaParcial(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                                    const std::string& caminho);
 
