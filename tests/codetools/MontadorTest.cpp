@@ -164,6 +164,18 @@ const Caso Casos[] = {
     {"MOV #5, R0", {0x93, 0xC0, 0x00, 0x05}, {}},
     {"MOV A(R1), R0", {0x96, 0x40, 0x00, 0x0A}, {}, false},
 
+    // Lone signs and prefixes, long numbers, unbalanced parentheses.
+    {"-", {}, {"ERRO: Instrução desconhecida (-)."}},
+    {"BR -", {}, {"ERRO: Valor inválido (-)."}},
+    {"BR $", {}, {"ERRO: Valor inválido ($)."}},
+    {"BR 0x", {}, {"ERRO: Valor inválido (0X)."}},
+    {"MOV #+, R0", {}, {"ERRO: Valor inválido (+)."}},
+    {"FFFFFFFF", {0xFF, 0xFF}, {}, false},
+    {"123456789", {}, {"ERRO: Instrução desconhecida (123456789)."}, false},
+    {"MOV ((R1)+, R0", {}, {"ERRO: Registrador inválido ((R)."}},
+    {"CLR 5(R1", {}, {"ERRO: Expressão inválida."}},
+    {"CLR (R1))", {0x80, 0x21}, {}}, // the indirect "R1))": what follows R1 is not looked at
+
     // The end of memory: a line that does not fit is refused whole.
     {"MOV #5, R0", {0x93, 0xC0, 0x00, 0x05}, {}, true, false, 65532},
     {"MOV #5, R0",
