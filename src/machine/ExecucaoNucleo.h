@@ -45,13 +45,13 @@ constexpr auto Condicoes = [] {
     return t;
 }();
 
-inline uint8_t BusByte(Maquina& m) {
+[[gnu::always_inline]] inline uint8_t BusByte(Maquina& m) {
     const uint8_t b = m.Memoria[m.Reg[7]];
     ++m.Reg[7];
     return b;
 }
 
-inline void NZ(Maquina& m, uint16_t r) {
+[[gnu::always_inline]] inline void NZ(Maquina& m, uint16_t r) {
     m.FlagZ = r == 0;
     m.FlagN = r >> 15;
 }
@@ -91,7 +91,7 @@ inline void EscreveByteES(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFro
     }
 }
 
-inline uint16_t Soma(Maquina& m, uint16_t a, uint16_t b, unsigned vem) {
+[[gnu::always_inline]] inline uint16_t Soma(Maquina& m, uint16_t a, uint16_t b, unsigned vem) {
     const uint32_t s = uint32_t{a} + b + vem;
     const uint16_t r = static_cast<uint16_t>(s);
     m.FlagC = s > 0xFFFF;
@@ -201,26 +201,14 @@ inline void RTI(Maquina& m, uint32_t& ac) {
     m.TratandoInterrupcao = false;
 }
 
-[[gnu::always_inline]] inline void Executa(Maquina& m, PainelFrontal& painel, uint32_t& ac) {
+// One opcode, B1 known at compile time: the group, the one-operand operation and the
+// source mode are constants, so their switches vanish from the compiled case.
+template <unsigned B1>
+[[gnu::always_inline]] inline void ExecutaOpcode(Maquina& m, PainelFrontal& painel, uint32_t& ac) {
     uint16_t* R = m.Reg.data();
     auto& u = m.Ultima;
-
-    // The mnemonic is the disassembly of what stands at PC before anything changes: keep
-    // those bytes, with the base and mode, and build the text only when it is shown.
-    LeBytesMnemonico(m, R[7], u.BytesMnemonico.data());
-    u.Decimal = m.BaseDecimal;
-    u.Compatibilidade = m.ModoCompatibilidade;
-    u.Reiniciado = false;
-
-    Incrementa(m.ContInstrucoes);
-    Incrementa(m.ContTotalInstrucoes);
-    if (m.TratandoInterrupcao) Incrementa(m.ContInstrucoesTratamento);
-
-    const uint8_t b1 = BusByte(m);
-    u.BytesRI[0] = b1;
-    u.TamanhoRI = 1;
-    ac += 1;
-    const int grupo = b1 >> 4;
+    constexpr uint8_t b1 = B1;
+    constexpr int grupo = b1 >> 4;
 
     switch (grupo) {
     case 0x0: return; // NOP
@@ -305,11 +293,42 @@ inline void RTI(Maquina& m, uint32_t& ac) {
 }
 
 
+#define KWARP16_CASO(n)                                                                       \
+    case n: ExecutaOpcode<n>(m, painel, ac); break;
+#define KWARP16_CASOS16(n)                                                                    \
+    KWARP16_CASO(n + 0) KWARP16_CASO(n + 1) KWARP16_CASO(n + 2) KWARP16_CASO(n + 3)           \
+    KWARP16_CASO(n + 4) KWARP16_CASO(n + 5) KWARP16_CASO(n + 6) KWARP16_CASO(n + 7)           \
+    KWARP16_CASO(n + 8) KWARP16_CASO(n + 9) KWARP16_CASO(n + 10) KWARP16_CASO(n + 11)         \
+    KWARP16_CASO(n + 12) KWARP16_CASO(n + 13) KWARP16_CASO(n + 14) KWARP16_CASO(n + 15)
+
 // Memory accesses are summed locally and added to ContAcessos once per instruction.
 [[gnu::always_inline]] inline void ExecutaInstrucaoNucleo(Maquina& m, PainelFrontal& painel) {
-    uint32_t ac = 0;
-    Executa(m, painel, ac);
+    auto& u = m.Ultima;
+    // The mnemonic is the disassembly of what stands at PC before anything changes: keep
+    // those bytes, with the base and mode, and build the text only when it is shown.
+    LeBytesMnemonico(m, m.Reg[7], u.BytesMnemonico.data());
+    u.Decimal = m.BaseDecimal;
+    u.Compatibilidade = m.ModoCompatibilidade;
+    u.Reiniciado = false;
+
+    Incrementa(m.ContInstrucoes);
+    Incrementa(m.ContTotalInstrucoes);
+    if (m.TratandoInterrupcao) Incrementa(m.ContInstrucoesTratamento);
+
+    const uint8_t b1 = BusByte(m);
+    u.BytesRI[0] = b1;
+    u.TamanhoRI = 1;
+    uint32_t ac = 1;
+    switch (b1) {
+        KWARP16_CASOS16(0x00) KWARP16_CASOS16(0x10) KWARP16_CASOS16(0x20) KWARP16_CASOS16(0x30)
+        KWARP16_CASOS16(0x40) KWARP16_CASOS16(0x50) KWARP16_CASOS16(0x60) KWARP16_CASOS16(0x70)
+        KWARP16_CASOS16(0x80) KWARP16_CASOS16(0x90) KWARP16_CASOS16(0xA0) KWARP16_CASOS16(0xB0)
+        KWARP16_CASOS16(0xC0) KWARP16_CASOS16(0xD0) KWARP16_CASOS16(0xE0) KWARP16_CASOS16(0xF0)
+    }
     Incrementa(m.ContAcessos, ac);
 }
+
+#undef KWARP16_CASOS16
+#undef KWARP16_CASO
 
 } // namespace kwarp16::nucleo

@@ -63,16 +63,16 @@ struct Maquina {
 };
 
 // The counters are 32-bit and wrap like the machine's own integers instead of overflowing.
-inline void Incrementa(int32_t& contador, uint32_t quanto = 1) {
+[[gnu::always_inline]] inline void Incrementa(int32_t& contador, uint32_t quanto = 1) {
     contador = static_cast<int32_t>(static_cast<uint32_t>(contador) + quanto);
 }
 
 // Word access, big-endian. A word whose first byte is at 65535 takes its second byte from
 // address 0: memory wraps there, as the PC does.
-inline uint16_t LePalavra(const Maquina& m, uint16_t a) {
+[[gnu::always_inline]] inline uint16_t LePalavra(const Maquina& m, uint16_t a) {
     return static_cast<uint16_t>((m.Memoria[a] << 8) | m.Memoria[static_cast<uint16_t>(a + 1)]);
 }
-inline void EscrevePalavra(Maquina& m, uint16_t a, uint16_t v) {
+[[gnu::always_inline]] inline void EscrevePalavra(Maquina& m, uint16_t a, uint16_t v) {
     m.Memoria[a] = static_cast<uint8_t>(v >> 8);
     m.Memoria[static_cast<uint16_t>(a + 1)] = static_cast<uint8_t>(v);
 }
@@ -88,7 +88,7 @@ inline void LeSeisBytes(const Maquina& m, uint16_t endereco, uint8_t* bytes) {
 }
 
 // LeSeisBytes for the hot path: one 8-byte copy where no wrap is possible.
-inline void LeBytesMnemonico(const Maquina& m, uint16_t endereco, uint8_t* bytes8) {
+[[gnu::always_inline]] inline void LeBytesMnemonico(const Maquina& m, uint16_t endereco, uint8_t* bytes8) {
     if (endereco <= TamanhoMemoria - 8) [[likely]] {
         std::memcpy(bytes8, m.Memoria.data() + endereco, 8);
     } else {
