@@ -11,7 +11,7 @@ class Dialogos;
 
 class TDadosForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr);
     ~TDadosForm() override;
 
@@ -26,12 +26,18 @@ public:
     // The address label shows "[" + FormataNumero(selected address) + "]:".
     void AtualizaRotulo();
 
-signals:
+  signals:
     void Ativada();
     // Closed by its own close box: the main window unchecks "Memória - &Dados".
     void Fechada();
 
-private:
+  protected:
+    void showEvent(QShowEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+  private:
     struct Impl;
     Impl* FImpl;
 };

@@ -10,14 +10,21 @@ struct Maquina;
 
 class TDisplayForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TDisplayForm(const Maquina& m, QWidget* parent = nullptr);
     ~TDisplayForm() override;
 
     // Copies the 36 display bytes into the cells (each cell repaints only when it changed).
     void AtualizaDisplay();
 
-private:
+  protected:
+    void paintEvent(QPaintEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
+
+  private:
     struct Impl;
     Impl* FImpl;
 };

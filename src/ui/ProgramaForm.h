@@ -15,7 +15,7 @@ class Dialogos;
 
 class TProgramaForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr);
     ~TProgramaForm() override;
 
@@ -38,7 +38,7 @@ public:
     // Alt+B forwarded from the main window: focus to the breakpoint field.
     void AtalhoBreakpoint();
 
-signals:
+  signals:
     // The window was activated (the Ir Para command selects rows in the window activated last).
     void Ativada();
     // Closed by its own close box: the main window unchecks "Memória - &Programa".
@@ -46,8 +46,16 @@ signals:
     // The grid-click handling decided the colour of the main window's "R7: (PC)" caption:
     // lime when the current row shows the address in R7, green otherwise.
     void CorCaptionR7(bool linhaDoPC);
+    // A double click made the selected row the PC and zeroed ContAcessos and ContInstrucoes
+    // (after calling AtualizaPC): the main window shows the two counters again.
+    void ContadoresAlterados();
 
-private:
+  protected:
+    void resizeEvent(QResizeEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+  private:
     struct Impl;
     Impl* FImpl;
 };
