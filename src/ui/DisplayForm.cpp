@@ -71,8 +71,7 @@ void TDisplayForm::AtualizaDisplay() {
 
 void TDisplayForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    for (const QRect& r : Chanfros) {
-        const QRect c = r.adjusted(0, 0, -1, -1);
+    for (const QRect& c : Chanfros) {
         p.setPen(Qt::white);
         p.drawLine(c.topLeft(), c.topRight());
         p.drawLine(c.topLeft(), c.bottomLeft());
