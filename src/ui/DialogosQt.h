@@ -1,0 +1,40 @@
+// The program's dialogs: Qt's input dialog, message boxes and file choosers, with the
+// system's captions and answers.
+#pragma once
+
+#include "machine/Painel.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace kwarp16 {
+
+class DialogosQt final : public Dialogos {
+  public:
+    // The boxes open over dono once it is set (the main window, created after the dialogs).
+    void DefineDono(QWidget* dono) { FDono = dono; }
+
+    bool InputQuery(const std::string& titulo, const std::string& pergunta,
+                    std::string& texto) override;
+    std::string InputBox(const std::string& titulo, const std::string& pergunta,
+                         const std::string& inicial) override;
+    bool ConfirmaSimNao(const std::string& texto) override;
+    Resposta ConfirmaSimNaoCancela(const std::string& texto) override;
+    void MostraErro(const std::string& texto) override;
+    void MostraInformacao(const std::string& texto) override;
+    void MostraAviso(const std::string& texto) override;
+    std::optional<std::string> EscolheArquivoAbrir(const DialogoArquivo& d) override;
+    std::optional<std::string> EscolheArquivoSalvar(const DialogoArquivo& d) override;
+
+  private:
+    QPointer<QWidget> FDono;
+};
+
+// The name filters of a file dialog as Qt reads them, one per pair: the description, whose
+// parenthesised pattern Qt filters by (without regard to case), shown as it is when it names
+// the pair's pattern; otherwise the pattern replaces it. "*.*" (every file) becomes "*".
+QStringList FiltrosQt(const DialogoArquivo& d);
+
+} // namespace kwarp16

@@ -1,0 +1,334 @@
+#include "ui/MainForm.h"
+
+#include "codetools/Numeros.h"
+#include "components/Bits.h"
+#include "components/Lcd.h"
+#include "components/Led.h"
+#include "files/Lote.h"
+#include "machine/Execucao.h"
+#include "machine/Maquina.h"
+#include "ui/Aparencia.h"
+#include "ui/DadosForm.h"
+#include "ui/DisplayForm.h"
+#include "ui/ProgramaForm.h"
+#include "ui/SobreForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace kwarp16 {
+
+namespace {
+
+QString Formata(int32_t valor, bool decimal) {
+    return QString::fromStdString(FormataNumero(valor, decimal));
+}
+
+} // namespace
+
+TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::string>& argumentos,
+                     QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      FMaquina(m), FDialogos(dialogos), FPainel(*this, m) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Kwarp 16i"));
+    setWindowIcon(QIcon(IconePrograma()));
+    setFont(FonteJanela(11, true));
+    ConstroiMenu();
+    menuBar()->setFont(FonteJanela(11, false));
+    ConstroiControles();
+    setFixedSize(sizeHint());
+
+    TimerStatus = new QTimer(this);
+    TimerStatus->setInterval(5000);
+    connect(TimerStatus, &QTimer::timeout, this, &TMainForm::TimerStatusTimer);
+    TimerStatus->start();
+    // Started with the program; its first tick finds no run and stops it.
+    TimerCPU = new QTimer(this);
+    connect(TimerCPU, &QTimer::timeout, this, &TMainForm::TimerCPUTimer);
+    TimerCPU->start(100);
+
+    FormCreate(argumentos);
+}
+
+TMainForm::~TMainForm() {
+    // FormDestroy: the companions are no longer placed or refreshed.
+    FPrograma.clear();
+    FDados.clear();
+    FDisplay.clear();
+}
+
+void TMainForm::FormCreate(const std::vector<std::string>& argumentos) {
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    const int topo = tela ? tela->availableGeometry().top() : 0;
+    move(354, topo + 32);
+    FMaquina.BaseDecimal = true;
+    SBHexa->setChecked(false);
+    SBDecimal->setChecked(true);
+    // MostraHint: the status-line hints of every window of the program come here.
+    qApp->installEventFilter(this);
+    FFimSolicitado = VerificaLinhaComando(FMaquina, FDialogos, argumentos);
+}
+
+void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDisplayForm* display,
+                              TSobreForm* sobre) {
+    FPrograma = programa;
+    FDados = dados;
+    FDisplay = display;
+    FSobre = sobre;
+    if (programa) {
+        connect(programa, &TProgramaForm::Ativada, this, [this] { FJanelaProgramaAtiva = true; });
+        connect(programa, &TProgramaForm::Fechada, this,
+                [this] { MnuVisualizarPrograma->setChecked(false); });
+        connect(programa, &TProgramaForm::CorCaptionR7, this, &TMainForm::AtualizaCorR7);
+    }
+    if (dados) {
+        connect(dados, &TDadosForm::Ativada, this, [this] { FJanelaProgramaAtiva = false; });
+        connect(dados, &TDadosForm::Fechada, this,
+                [this] { MnuVisualizarDados->setChecked(false); });
+    }
+}
+
+void TMainForm::FormShow() {
+    ReiniciaMaquina(FMaquina, FPainel);
+    if (FPrograma) FPrograma->show();
+    if (FDados) FDados->show();
+    if (FDisplay) FDisplay->show();
+}
+
+void TMainForm::showEvent(QShowEvent* evento) {
+    QMainWindow::showEvent(evento);
+    if (FMostrada) return;
+    FMostrada = true;
+    FormShow();
+    MoveJanelas();
+}
+
+void TMainForm::moveEvent(QMoveEvent* evento) {
+    QMainWindow::moveEvent(evento);
+    MoveJanelas();
+}
+
+void TMainForm::MoveJanelas() {
+    const QRect f = frameGeometry();
+    const int p = FPrograma ? FPrograma->Largura() : 0;
+    if (FDisplay) FDisplay->move(f.left() - p - 2, f.top() + f.height() + 2);
+    if (FDados) FDados->move(f.left() + f.width() + 2, f.top());
+    if (FPrograma) FPrograma->move(f.left() - p - 2, f.top());
+}
+
+// The status line.
+
+void TMainForm::MostraMensagem(const QString& texto) {
+    QApplication::beep();
+    QFont fonte = StatusBar->font();
+    fonte.setBold(true);
+    StatusBar->setFont(fonte);
+    StatusBar->setText(texto);
+    TimerStatus->stop();
+    TimerStatus->setInterval(5000);
+    TimerStatus->start();
+}
+
+void TMainForm::MostraHint(const QString& hint) {
+    QFont fonte = StatusBar->font();
+    fonte.setBold(false);
+    StatusBar->setFont(fonte);
+    StatusBar->setText(hint);
+    TimerStatus->stop();
+    TimerStatus->setInterval(5000);
+    TimerStatus->start();
+}
+
+void TMainForm::MostraStatus(const QString& texto) {
+    StatusBar->setText(texto);
+    StatusBar->repaint();
+}
+
+void TMainForm::TimerStatusTimer() {
+    TimerStatus->stop();
+    QFont fonte = StatusBar->font();
+    fonte.setBold(false);
+    StatusBar->setFont(fonte);
+    StatusBar->setText(FMaquina.Rodando ? QStringLiteral("Rodando...") : QStringLiteral("Ok."));
+}
+
+bool TMainForm::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::StatusTip) {
+        MostraHint(static_cast<QStatusTipEvent*>(evento)->tip());
+        return true;
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+bool TMainForm::event(QEvent* evento) {
+    // A modal dialog opened from inside a run holds it still: show where it stopped.
+    if (evento->type() == QEvent::WindowBlocked && FMaquina.Rodando)
+        FPainel.MostraEstadoDaExecucao();
+    return QMainWindow::event(evento);
+}
+
+// Refreshing the views.
+
+void TMainForm::MostraContadores() {
+    LcdAcessos->SetValue(QString::number(FMaquina.ContAcessos));
+    LcdInstrucoes->SetValue(QString::number(FMaquina.ContInstrucoes));
+}
+
+void TMainForm::AtualizaTudo() {
+    const Maquina& m = FMaquina;
+    for (int i = 0; i < 7; ++i) {
+        LcdR[i]->SetValue(Formata(m.Reg[i], m.BaseDecimal));
+        BitsR[i]->SetValue(m.Reg[i]);
+    }
+    AtualizaPC();
+    MostraContadores();
+    EditRI->setText(QString::fromStdString(TextoRI(m)));
+    EditMnem->setText(QString::fromStdString(TextoMnemonico(m)));
+    LedN->SetLit(m.FlagN == 1);
+    LedZ->SetLit(m.FlagZ == 1);
+    LedC->SetLit(m.FlagC == 1);
+    LedV->SetLit(m.FlagV == 1);
+    if (m.ModoCompatibilidade) {
+        Panel5->resize(87, Panel5->height());
+        IconeKwarp->move(29, IconeKwarp->y());
+        Central1->resize(89, 50);
+        setWindowTitle(QStringLiteral("Kwarp 16"));
+        GrpI->hide();
+        LedI->SetLit(false);
+    } else {
+        Panel5->resize(57, Panel5->height());
+        IconeKwarp->move(11, IconeKwarp->y());
+        Central1->resize(58, 48);
+        GrpI->show();
+        setWindowTitle(QStringLiteral("Kwarp 16i"));
+        LedI->SetLit(m.Memoria[EndStatusInt] & 0x80);
+    }
+    if (FDisplay) FDisplay->AtualizaDisplay();
+    if (FPrograma) {
+        FPrograma->AtualizaMnemonicos();
+        FPrograma->GridClick();
+        FPrograma->RepintaGrade();
+    }
+    if (FDados) {
+        FDados->RepintaGrade();
+        FDados->AtualizaCampoDado();
+    }
+}
+
+void TMainForm::AtualizaPC() {
+    const uint16_t pc = FMaquina.Reg[7];
+    if (FPrograma) AtualizaCorR7(FPrograma->LinhaAtual() == pc + 1);
+    LcdR[7]->SetValue(Formata(pc, FMaquina.BaseDecimal));
+    BitsR[7]->SetValue(pc);
+    if (FPrograma) FPrograma->RepintaGrade();
+}
+
+void TMainForm::AtualizaDisplay() {
+    if (FDisplay) FDisplay->AtualizaDisplay();
+}
+
+void TMainForm::AtualizaRegistradores() {
+    const Maquina& m = FMaquina;
+    MostraContadores();
+    for (int i = 0; i < 8; ++i) {
+        LcdR[i]->SetValue(Formata(m.Reg[i], m.BaseDecimal));
+        BitsR[i]->SetValue(m.Reg[i]);
+    }
+    LedN->SetLit(m.FlagN == 1);
+    LedZ->SetLit(m.FlagZ == 1);
+    LedV->SetLit(m.FlagV == 1);
+    LedC->SetLit(m.FlagC == 1);
+    if (m.ModoCompatibilidade) {
+        GrpI->hide();
+        LedI->SetLit(false);
+    } else {
+        GrpI->show();
+        LedI->SetLit(m.Memoria[EndStatusInt] & 0x80);
+    }
+}
+
+// Number base.
+
+void TMainForm::DefinePlaces(int casas) {
+    for (TLcd* lcd : LcdR)
+        lcd->SetPlaces(casas);
+}
+
+void TMainForm::MnuHexDecClick(QAction* item) {
+    item->setChecked(true);
+    if (MnuEditHexadecimal->isChecked() && FMaquina.BaseDecimal) {
+        FMaquina.BaseDecimal = false;
+        DefinePlaces(4);
+        SBHexa->setChecked(true);
+    }
+    if (MnuEditDecimal->isChecked() && !FMaquina.BaseDecimal) {
+        FMaquina.BaseDecimal = true;
+        DefinePlaces(5);
+        SBDecimal->setChecked(true);
+    }
+    AtualizaTudo();
+    if (FPrograma) FPrograma->AtualizaCampoBreakpoint();
+    if (FDados) FDados->AtualizaRotulo();
+}
+
+void TMainForm::SBDecimalClick() {
+    MnuHexDecClick(MnuEditDecimal);
+}
+void TMainForm::SBHexaClick() {
+    MnuHexDecClick(MnuEditHexadecimal);
+}
+
+// Visualizar: the item's mark has been inverted when its handler runs.
+
+void TMainForm::TrocaVisibilidade(QAction* item, QWidget* janela) {
+    if (janela) janela->setVisible(item->isChecked());
+    if (FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
+}
+
+void TMainForm::MnuVisualizarProgramaClick() {
+    TrocaVisibilidade(MnuVisualizarPrograma, FPrograma);
+}
+void TMainForm::MnuVisualizarDadosClick() {
+    TrocaVisibilidade(MnuVisualizarDados, FDados);
+}
+void TMainForm::MnuVisualizarSaidaClick() {
+    TrocaVisibilidade(MnuVisualizarSaida, FDisplay);
+}
+void TMainForm::MnuVisualizarMnemRelatClick() {
+    AtualizaTudo();
+}
+
+void TMainForm::MnuHelpSobreClick() {
+    if (!FSobre) FSobre = new TSobreForm(this);
+    FSobre->exec();
+}
+
+// Closing.
+
+bool TMainForm::FormCloseQuery() {
+    return PerguntaFechamento(FMaquina, FPainel, FDialogos, FArquivos);
+}
+
+void TMainForm::closeEvent(QCloseEvent* evento) {
+    if (!FormCloseQuery()) {
+        evento->ignore();
+        return;
+    }
+    evento->accept();
+    emit Encerrada();
+}
+
+} // namespace kwarp16

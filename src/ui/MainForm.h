@@ -1,0 +1,200 @@
+// The main window: the simulator's front panel with the registers, flags, counters and the
+// current instruction, the status line, the menu and the execution commands. It places the
+// program, data and display windows around itself.
+#pragma once
+
+#include "files/ComandosMemoria.h"
+#include "machine/Painel.h"
+#include "ui/PainelQt.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolButton;
+
+namespace kwarp16 {
+
+struct Maquina;
+class TBits;
+class TDadosForm;
+class TDisplayForm;
+class TLcd;
+class TLed;
+class TProgramaForm;
+class TSobreForm;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+  public:
+    // argumentos: the program's command-line arguments without its own name, for the batch
+    // mode's check.
+    TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::string>& argumentos = {},
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    PainelFrontal& Painel() { return FPainel; }
+    // The batch ran during creation: the program ends without showing its windows.
+    bool FimSolicitado() const { return FFimSolicitado; }
+    // The companions and the about box, once they exist.
+    void DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDisplayForm* display,
+                       TSobreForm* sobre = nullptr);
+    // True when the program window was activated more recently than the data window.
+    bool JanelaProgramaAtiva() const { return FJanelaProgramaAtiva; }
+
+    // The front-panel operations.
+    void MostraMensagem(const QString& texto);
+    void MostraHint(const QString& hint);
+    void MostraStatus(const QString& texto);
+    void AtualizaTudo();
+    void AtualizaPC();
+    void AtualizaDisplay();
+
+    // What the run loop does on this window.
+    void MarcaExecucao();
+    void DesmarcaExecucao();
+    void AtualizaRegistradores(); // registers, counters, flags and IS during a run
+    bool AtualizarRegistradoresMarcado() const;
+    bool ContadoresHabilitados() const;
+    void IniciaTimerCPU(int milissegundos);
+    void ParaTimerCPU();
+    void MostraEstatisticas(const std::string& texto);
+
+  public slots:
+    // Number base and Visualizar.
+    void MnuHexDecClick(QAction* item);
+    void SBDecimalClick();
+    void SBHexaClick();
+    void MnuVisualizarProgramaClick();
+    void MnuVisualizarDadosClick();
+    void MnuVisualizarSaidaClick();
+    void MnuVisualizarMnemRelatClick();
+    void MnuHelpSobreClick();
+
+    // Executar.
+    void MnuExecRodarClick();
+    void MnuExecPassoClick();
+    void MnuExecAlterarPCClick();
+    void MnuExecZerarPCClick();
+    void AlterarRegsClick(int registrador);
+    void MnuExecAtualizarRegistradoresClick();
+    void MnuExecContarInterrupClick();
+    void MnuExecZerarInterrupClick();
+    void MnuExecHabilitarCompatClick();
+    void TimerCPUTimer();
+    void TimerStatusTimer();
+
+  signals:
+    // The window closed: the program ends.
+    void Encerrada();
+
+  protected:
+    bool event(QEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void moveEvent(QMoveEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+  private:
+    void FormCreate(const std::vector<std::string>& argumentos);
+    void FormShow();
+    void MoveJanelas();
+    bool FormKeyDown(QKeyEvent* evento);
+    void FormKeyPress(const QString& texto);
+    bool FormCloseQuery();
+
+    // Building the window.
+    void ConstroiControles();
+    void ConstroiMenu();
+    QGroupBox* NovoGrupo(const QString& nome, const QString& titulo, int x, int y, int largura,
+                         int altura);
+    TLcd* NovoLcd(QWidget* dono, const QString& nome, int x, int y, int largura, int altura);
+    TLed* NovoLed(QWidget* dono, const QString& nome, int x, int y);
+    QAction* NovaAcao(QMenu* menu, const QString& nome, const QString& titulo,
+                      const QString& atalho, const QString& hint);
+
+    void MostraContadores();
+    void DefinePlaces(int casas);
+    void AtualizaCorR7(bool linhaDoPC);
+    void TrocaVisibilidade(QAction* item, QWidget* janela);
+    void AlteraValor(const std::string& titulo, const std::string& pergunta, int registrador);
+
+    Maquina& FMaquina;
+    Dialogos& FDialogos;
+    PainelQt FPainel;
+    QPointer<TProgramaForm> FPrograma;
+    QPointer<TDadosForm> FDados;
+    QPointer<TDisplayForm> FDisplay;
+    QPointer<TSobreForm> FSobre;
+    bool FJanelaProgramaAtiva = false;
+    bool FFimSolicitado = false;
+    bool FMostrada = false;
+    bool FCursorOcupado = false;
+
+    // Controls.
+    std::array<QGroupBox*, 8> GrpR{};
+    std::array<TLcd*, 8> LcdR{};
+    std::array<TBits*, 8> BitsR{};
+    TLcd* LcdAcessos = nullptr;
+    TLcd* LcdInstrucoes = nullptr;
+    QGroupBox* GrpI = nullptr;
+    TLed* LedI = nullptr;
+    TLed* LedN = nullptr;
+    TLed* LedZ = nullptr;
+    TLed* LedV = nullptr;
+    TLed* LedC = nullptr;
+    QFrame* Central1 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QLabel* IconeKwarp = nullptr;
+    QLineEdit* EditRI = nullptr;
+    QLineEdit* EditMnem = nullptr;
+    QToolButton* SBDecimal = nullptr;
+    QToolButton* SBHexa = nullptr;
+    QToolButton* SBRodar = nullptr;
+    QToolButton* SBPasso = nullptr;
+    QLabel* StatusBar = nullptr;
+    QTimer* TimerStatus = nullptr;
+    QTimer* TimerCPU = nullptr;
+
+    // Menu items.
+    QAction* MnuArqCarregar = nullptr;
+    QAction* MnuArqCargaParcial = nullptr;
+    QAction* MnuArqSalvar = nullptr;
+    QAction* MnuArqSalvarTexto = nullptr;
+    QAction* MnuArqSair = nullptr;
+    QAction* MnuEditIrPara = nullptr;
+    QAction* MnuEditZerar = nullptr;
+    QAction* MnuEditCopiar = nullptr;
+    QAction* MnuEditDecimal = nullptr;
+    QAction* MnuEditHexadecimal = nullptr;
+    QAction* MnuVisualizarPrograma = nullptr;
+    QAction* MnuVisualizarDados = nullptr;
+    QAction* MnuVisualizarSaida = nullptr;
+    QAction* MnuVisualizarMnemRelat = nullptr;
+    QAction* MnuExecRodar = nullptr;
+    QAction* MnuExecPasso = nullptr;
+    QAction* MnuExecAlterarPC = nullptr;
+    QAction* MnuExecZerarPC = nullptr;
+    QAction* MnuExecAtualizarRegistradores = nullptr;
+    QAction* MnuExecContarInterrup = nullptr;
+    QAction* MnuExecZerarInterrup = nullptr;
+    QAction* MnuExecHabilitarCompat = nullptr;
+    QAction* MnuHelpSobre = nullptr;
+
+    // The file dialogs, each remembering the name last chosen in it.
+    DialogosArquivoMemoria FArquivos;
+};
+
+} // namespace kwarp16

@@ -1,0 +1,183 @@
+// The Executar commands, the keyboard and timer devices, and what a run shows on the main
+// window.
+#include "codetools/Numeros.h"
+#include "components/Lcd.h"
+#include "files/ComandosMemoria.h"
+#include "files/Texto1252.h"
+#include "machine/Dispositivos.h"
+#include "machine/Execucao.h"
+#include "machine/Maquina.h"
+#include "ui/Aparencia.h"
+#include "ui/MainForm.h"
+#include "ui/ProgramaForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+
+namespace kwarp16 {
+
+// Marks of a run.
+
+void TMainForm::MarcaExecucao() {
+    DefineCursorTela(Qt::BusyCursor);
+    show();
+    raise();
+    activateWindow();
+    TimerStatus->stop();
+    TimerStatus->setInterval(5000);
+    StatusBar->setText(QStringLiteral("Rodando..."));
+    MnuExecRodar->setText(QStringLiteral("Pa&rar"));
+    MnuExecRodar->setStatusTip(QStringLiteral("Cancela a execução do programa"));
+    SBRodar->setToolTip(QStringLiteral("Parar (F9)"));
+}
+
+void TMainForm::DesmarcaExecucao() {
+    DefineCursorTela(Qt::ArrowCursor);
+    MnuExecRodar->setText(QStringLiteral("&Rodar"));
+    MnuExecRodar->setStatusTip(QStringLiteral("Roda o programa"));
+    SBRodar->setToolTip(QStringLiteral("Rodar (F9)"));
+}
+
+bool TMainForm::AtualizarRegistradoresMarcado() const {
+    return MnuExecAtualizarRegistradores->isChecked();
+}
+
+bool TMainForm::ContadoresHabilitados() const {
+    return MnuExecContarInterrup->isChecked();
+}
+
+void TMainForm::IniciaTimerCPU(int milissegundos) {
+    TimerCPU->start(milissegundos);
+}
+void TMainForm::ParaTimerCPU() {
+    TimerCPU->stop();
+}
+
+void TMainForm::MostraEstatisticas(const std::string& texto) {
+    FDialogos.MostraInformacao(texto);
+}
+
+void TMainForm::TimerCPUTimer() {
+    TimerCPU->stop();
+    if (TickTimer(FMaquina)) TimerCPU->start(FMaquina.IntervaloTimer);
+}
+
+// The keyboard: the window sees every key before its controls.
+
+bool TMainForm::FormKeyDown(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_B && (evento->modifiers() & Qt::AltModifier)) {
+        if (FPrograma) FPrograma->AtalhoBreakpoint();
+        return true;
+    }
+    return false;
+}
+
+void TMainForm::FormKeyPress(const QString& texto) {
+    if (texto.isEmpty()) return;
+    // The character as the keyboard's code page has it.
+    const std::string byte = ParaWindows1252(QString(texto.at(0)).toStdString());
+    if (byte.empty()) return;
+    if (TeclaDigitada(FMaquina, static_cast<uint8_t>(byte[0])) == ResultadoTecla::Recusada)
+        QApplication::beep();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* evento) {
+    if (FormKeyDown(evento)) {
+        evento->accept();
+        return;
+    }
+    // Alt with a key selects menus; it types nothing.
+    const auto mods = evento->modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier)) FormKeyPress(evento->text());
+    QMainWindow::keyPressEvent(evento);
+}
+
+// Executar.
+
+void TMainForm::MnuExecRodarClick() {
+    FPainel.Roda();
+}
+
+void TMainForm::MnuExecPassoClick() {
+    ExecutaInstrucao(FMaquina, FPainel);
+    if (FPrograma) FPrograma->SelecionaLinha(FMaquina.Reg[7] + 1);
+    AtualizaTudo();
+}
+
+void TMainForm::MnuExecAlterarPCClick() {
+    AlteraValor("Alterar PC", "Digite o novo valor do PC:", 7);
+}
+
+void TMainForm::AlterarRegsClick(int registrador) {
+    AlteraValor("Alterar Registrador",
+                "Digite o novo valor do R" + std::to_string(registrador) + ":", registrador);
+}
+
+// The input box of Alterar PC and Alterar Registrador. Cancel gives back the initial text,
+// which then counts as the answer.
+void TMainForm::AlteraValor(const std::string& titulo, const std::string& pergunta,
+                            int registrador) {
+    Maquina& m = FMaquina;
+    const std::string resposta =
+        FDialogos.InputBox(titulo, pergunta, FormataNumero(m.Reg[registrador], m.BaseDecimal));
+    if (Apara(resposta).empty()) return;
+    const int32_t v = LeNumero(resposta, m.BaseDecimal);
+    if (v < 0 || v > 65535) {
+        FPainel.MostraMensagem("ERRO: Valor inválido (" + Maiusculas(resposta) + ").");
+        return;
+    }
+    m.Reg[registrador] = static_cast<uint16_t>(v);
+    if (registrador == 7) {
+        m.ContAcessos = 0;
+        m.ContInstrucoes = 0;
+        AtualizaPC();
+        MostraContadores();
+    } else {
+        m.FlagN = v > 32767 ? 1 : 0;
+        m.FlagZ = v == 0 ? 1 : 0;
+        AtualizaTudo();
+    }
+}
+
+void TMainForm::MnuExecZerarPCClick() {
+    FMaquina.Reg[7] = 0;
+    FMaquina.ContAcessos = 0;
+    FMaquina.ContInstrucoes = 0;
+    AtualizaPC();
+    MostraContadores();
+}
+
+void TMainForm::MnuExecAtualizarRegistradoresClick() {
+    // Only the check mark: the run loop reads it.
+}
+
+void TMainForm::MnuExecContarInterrupClick() {
+    ZeraContadoresInterrupcao(FMaquina);
+}
+
+void TMainForm::MnuExecZerarInterrupClick() {
+    ZeraContadoresInterrupcao(FMaquina);
+}
+
+void TMainForm::MnuExecHabilitarCompatClick() {
+    Maquina& m = FMaquina;
+    DefineModoCompatibilidade(m, MnuExecHabilitarCompat->isChecked());
+    if (m.ModoCompatibilidade) {
+        MnuExecContarInterrup->setChecked(false);
+        MnuExecContarInterrup->setEnabled(false);
+        MnuExecZerarInterrup->setEnabled(false);
+    } else {
+        MnuExecContarInterrup->setEnabled(true);
+        MnuExecZerarInterrup->setEnabled(true);
+    }
+    // The question about reloading memory; a reload that failed with an error box ends the
+    // command here.
+    if (!RecarregaAposModo(m, FPainel, FDialogos, FArquivos)) return;
+    AtualizaTudo();
+}
+
+} // namespace kwarp16

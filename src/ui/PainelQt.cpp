@@ -1,0 +1,102 @@
+#include "ui/PainelQt.h"
+
+#include "machine/RodaPrograma.h"
+#include "ui/Aparencia.h"
+#include "ui/MainForm.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace kwarp16 {
+
+void PainelQt::MostraMensagem(const std::string& texto) {
+    FForm.MostraMensagem(QString::fromStdString(texto));
+}
+
+void PainelQt::AtualizaTudo() {
+    FDisplayPendente = false;
+    FForm.AtualizaTudo();
+}
+
+void PainelQt::AtualizaPC() {
+    FForm.AtualizaPC();
+}
+
+void PainelQt::AtualizaDisplay() {
+    // During a run the display is brought up to date with the other readouts.
+    if (FMaquina.Rodando) {
+        FDisplayPendente = true;
+    } else {
+        FForm.AtualizaDisplay();
+    }
+}
+
+void PainelQt::MostraStatus(const std::string& texto) {
+    FForm.MostraStatus(QString::fromStdString(texto));
+}
+
+void PainelQt::MostraEspera(bool espera) {
+    DefineCursorTela(espera ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void PainelQt::Bip() {
+    QApplication::beep();
+}
+
+void PainelQt::MarcaExecucao() {
+    FForm.MarcaExecucao();
+    FContagem = InstrucoesPorConsulta;
+    FUltimaBomba = FUltimoQuadro = std::chrono::steady_clock::now();
+}
+
+void PainelQt::DesmarcaExecucao() {
+    FForm.DesmarcaExecucao();
+    FContagem = 1; // outside a run every call pumps
+}
+
+void PainelQt::IniciaTimerCPU(int milissegundos) {
+    FForm.IniciaTimerCPU(milissegundos);
+}
+void PainelQt::ParaTimerCPU() {
+    FForm.ParaTimerCPU();
+}
+bool PainelQt::ContadoresHabilitados() const {
+    return FForm.ContadoresHabilitados();
+}
+void PainelQt::MostraEstatisticas(const std::string& texto) {
+    FForm.MostraEstatisticas(texto);
+}
+
+void PainelQt::Roda() {
+    RodaPrograma(FMaquina, *this);
+}
+
+void PainelQt::MostraEstadoDaExecucao() {
+    if (FForm.AtualizarRegistradoresMarcado()) FForm.AtualizaRegistradores();
+    if (FDisplayPendente) {
+        FDisplayPendente = false;
+        FForm.AtualizaDisplay();
+    }
+}
+
+void PainelQt::BombaCompleta() {
+    FContagem = InstrucoesPorConsulta;
+    if (!FMaquina.Rodando) {
+        // A pump asked for outside a run (a long file operation showing its progress).
+        QCoreApplication::processEvents();
+        FContagem = 1;
+        return;
+    }
+    const auto agora = std::chrono::steady_clock::now();
+    if (agora - FUltimaBomba < IntervaloBomba) return;
+    // Nothing is painted between two pumps, so refreshing the readouts once a frame shows
+    // what a refresh after every instruction would.
+    if (agora - FUltimoQuadro >= IntervaloQuadro) {
+        MostraEstadoDaExecucao();
+        FUltimoQuadro = agora;
+    }
+    QCoreApplication::processEvents();
+    FUltimaBomba = std::chrono::steady_clock::now();
+}
+
+} // namespace kwarp16

@@ -1,0 +1,66 @@
+// The program's front panel: what the core reports goes to the main window and its
+// companions. During a run it keeps the cost per instruction to a countdown: Qt's event
+// queue is pumped about every millisecond of real time and the readouts are refreshed at
+// screen rate, which shows nothing different from a refresh after every instruction, since
+// nothing is painted between two pumps.
+#pragma once
+
+#include "machine/Painel.h"
+
+#include <chrono>
+#include <cstdint>
+
+namespace kwarp16 {
+
+struct Maquina;
+class TMainForm;
+
+class PainelQt final : public PainelFrontal {
+  public:
+    PainelQt(TMainForm& form, Maquina& m) : FForm(form), FMaquina(m) {}
+
+    void MostraMensagem(const std::string& texto) override;
+    void AtualizaTudo() override;
+    void AtualizaPC() override;
+    void AtualizaDisplay() override;
+    void MostraStatus(const std::string& texto) override;
+    void MostraEspera(bool espera) override;
+    void Bip() override;
+
+    void MarcaExecucao() override;
+    void DesmarcaExecucao() override;
+    // The readouts follow the run from the pump, at screen rate.
+    bool AtualizarRegistradores() const override { return false; }
+    void ProcessaEventos() override {
+        if (--FContagem == 0) [[unlikely]]
+            BombaCompleta();
+    }
+    void IniciaTimerCPU(int milissegundos) override;
+    void ParaTimerCPU() override;
+    bool ContadoresHabilitados() const override;
+    void MostraEstatisticas(const std::string& texto) override;
+
+    // RodaPrograma with this panel: starts a run, or asks the one in progress to stop.
+    void Roda();
+
+    // Brings what a run has changed onto the screen now: the register readouts (when
+    // "Atualizar Registradores" is checked) and a display the program wrote to.
+    void MostraEstadoDaExecucao();
+
+    // Instructions between two looks at the clock.
+    static constexpr uint32_t InstrucoesPorConsulta = 1024;
+    static constexpr std::chrono::microseconds IntervaloBomba{1000};
+    static constexpr std::chrono::microseconds IntervaloQuadro{16000};
+
+  private:
+    void BombaCompleta();
+
+    TMainForm& FForm;
+    Maquina& FMaquina;
+    uint32_t FContagem = InstrucoesPorConsulta;
+    bool FDisplayPendente = false;
+    std::chrono::steady_clock::time_point FUltimaBomba{};
+    std::chrono::steady_clock::time_point FUltimoQuadro{};
+};
+
+} // namespace kwarp16

@@ -1,0 +1,111 @@
+// The Qt dialogs: the input box's Cancel giving back the initial text, the input query,
+// the confirmation answers, and the file dialogs' filters.
+#include "ui/DialogosQt.h"
+#include "files/ArquivoMemoria.h"
+#include "files/SalvaTexto.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kwarp16 {
+namespace {
+
+// Acts on the modal dialog once it is open.
+void QuandoAbrir(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        f(modal);
+    });
+}
+
+void Responde(QWidget* modal, const QString* texto) {
+    auto* dialogo = qobject_cast<QInputDialog*>(modal);
+    ASSERT_NE(dialogo, nullptr);
+    if (texto) {
+        dialogo->setTextValue(*texto);
+        dialogo->accept();
+    } else {
+        dialogo->reject();
+    }
+}
+
+TEST(DialogosQt, InputBoxEInputQuery) {
+    DialogosQt d;
+    const QString novo = QStringLiteral("123");
+    QuandoAbrir([&](QWidget* m) {
+        EXPECT_EQ(m->windowTitle(), "Alterar PC");
+        EXPECT_EQ(static_cast<QInputDialog*>(m)->labelText(), "Digite o novo valor do PC:");
+        EXPECT_EQ(static_cast<QInputDialog*>(m)->textValue(), "40");
+        Responde(m, &novo);
+    });
+    EXPECT_EQ(d.InputBox("Alterar PC", "Digite o novo valor do PC:", "40"), "123");
+    QuandoAbrir([](QWidget* m) { Responde(m, nullptr); });
+    EXPECT_EQ(d.InputBox("Alterar PC", "Digite o novo valor do PC:", "40"), "40")
+        << "Cancel gives back the initial text";
+
+    std::string texto = "0";
+    QuandoAbrir([](QWidget* m) { Responde(m, nullptr); });
+    EXPECT_FALSE(d.InputQuery("Zerar Memória", "Digite o endereço inicial:", texto));
+    EXPECT_EQ(texto, "0");
+    QuandoAbrir([&](QWidget* m) { Responde(m, &novo); });
+    EXPECT_TRUE(d.InputQuery("Zerar Memória", "Digite o endereço inicial:", texto));
+    EXPECT_EQ(texto, "123");
+}
+
+TEST(DialogosQt, ConfirmacoesEInformacao) {
+    DialogosQt d;
+    struct Caso {
+        QMessageBox::StandardButton Botao; // NoButton: closed with Esc
+        Resposta Esperada;
+    };
+    const Caso casos[] = {{QMessageBox::Yes, Resposta::Sim},
+                          {QMessageBox::No, Resposta::Nao},
+                          {QMessageBox::Cancel, Resposta::Cancelar},
+                          {QMessageBox::NoButton, Resposta::Cancelar}};
+    for (const Caso& c : casos) {
+        QuandoAbrir([&](QWidget* m) {
+            auto* caixa = qobject_cast<QMessageBox*>(m);
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_EQ(caixa->icon(), QMessageBox::Question);
+            if (c.Botao == QMessageBox::NoButton) {
+                QTest::keyClick(caixa, Qt::Key_Escape);
+            } else {
+                caixa->button(c.Botao)->click();
+            }
+        });
+        EXPECT_EQ(d.ConfirmaSimNaoCancela("Deseja salvá-la ?"), c.Esperada) << int(c.Botao);
+    }
+    QuandoAbrir([](QWidget* m) { static_cast<QMessageBox*>(m)->button(QMessageBox::No)->click(); });
+    EXPECT_FALSE(d.ConfirmaSimNao("Deseja recarregar ?"));
+
+    QString mostrado;
+    QuandoAbrir([&](QWidget* m) {
+        auto* caixa = static_cast<QMessageBox*>(m);
+        mostrado = caixa->text();
+        EXPECT_EQ(caixa->icon(), QMessageBox::Information);
+        caixa->button(QMessageBox::Ok)->click();
+    });
+    d.MostraInformacao("Linha 1\r\nLinha 2\r\n");
+    EXPECT_EQ(mostrado, "Linha 1\nLinha 2\n");
+}
+
+TEST(DialogosQt, FiltrosDosDialogosDeArquivo) {
+    EXPECT_EQ(FiltrosQt(DialogoAbrirMemoria()),
+              QStringList({"Arquivos de memória (*.mem)", "Todos os arquivos (*)"}));
+    EXPECT_EQ(FiltrosQt(DialogoSalvarTexto()),
+              QStringList({"Arquivos texto (*.txt)", "Todos os arquivos (*)"}));
+    DialogoArquivo sem{"t", {{"Imagens", "*.IMG"}}, "img", ""};
+    EXPECT_EQ(FiltrosQt(sem), QStringList({"Imagens (*.IMG)"}));
+}
+
+} // namespace
+} // namespace kwarp16
