@@ -4,6 +4,7 @@
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
 #include "ui/CampoEdicao.h"
+#include "ui/Companheiras.h"
 #include "ui/GradeMemoria.h"
 #include "ui/ModeloMemoria.h"
 #include "ui/TamanhoJanela.h"
@@ -80,7 +81,7 @@ void TDadosForm::Impl::FormCreate() {
     Form.setMinimumHeight(AlturaInicialJanela);
     if (QScreen* tela = QGuiApplication::primaryScreen())
         Form.setMaximumHeight(std::max(AlturaInicialJanela, tela->availableGeometry().height()));
-    const QWidget* principal = Form.parentWidget();
+    const QWidget* principal = PrincipalDe(Form);
     Form.move(0, principal ? principal->y() : 0);
     Form.resize(Largura, AlturaInicialJanela);
     Posiciona();
@@ -112,7 +113,7 @@ void TDadosForm::Impl::FormShow() {
     AtualizaRotulo();
     AtualizaCampo();
     // Beside the main window, at its top, back at the initial height.
-    if (const QWidget* principal = Form.parentWidget()) {
+    if (const QWidget* principal = PrincipalDe(Form)) {
         const QRect r = principal->frameGeometry();
         Form.move(r.x() + r.width() + 2, r.y());
     }

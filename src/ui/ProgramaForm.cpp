@@ -6,6 +6,7 @@
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
 #include "ui/CampoEdicao.h"
+#include "ui/Companheiras.h"
 #include "ui/GradeMemoria.h"
 #include "ui/Marcador.h"
 #include "ui/ModeloMemoria.h"
@@ -111,7 +112,7 @@ void TProgramaForm::Impl::FormCreate() {
     Form.setMinimumHeight(AlturaInicialJanela);
     if (QScreen* tela = QGuiApplication::primaryScreen())
         Form.setMaximumHeight(std::max(AlturaInicialJanela, tela->availableGeometry().height()));
-    const QWidget* principal = Form.parentWidget();
+    const QWidget* principal = PrincipalDe(Form);
     Form.move(0, principal ? principal->y() : 0);
     Form.resize(FLargura, AlturaInicialJanela);
     Posiciona();

@@ -5,6 +5,7 @@
 #include "ui/DadosForm.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -44,6 +45,21 @@ TEST_F(JanelaDados, ShowsAddress1024AtTheTopWhenShown) {
     EXPECT_EQ(Grid()->indexAt(QPoint(1, 1)).row(), 1024);
     EXPECT_EQ(Str(EditDado()->text()), "17");
     EXPECT_EQ(D->height(), 394);
+}
+
+TEST(JanelaDadosAoLado, ShowingItPutsItBesideTheMainWindowAtItsTop) {
+    MaquinaDeTeste t;
+    QMainWindow principal;
+    principal.setGeometry(300, 60, 298, 350);
+    principal.show();
+    TDadosForm d(t.M, t.Painel, t.Dlg, &principal);
+    d.show();
+    d.resize(d.width(), 451);
+    d.hide();
+    d.show();
+    const QRect f = principal.frameGeometry();
+    EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(f.left() + f.width() + 2, f.top()));
+    EXPECT_EQ(d.height(), 394);
 }
 
 TEST_F(JanelaDados, EnterStoresTheLowByteAndMovesDown) {
