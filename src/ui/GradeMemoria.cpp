@@ -177,12 +177,14 @@ void TGradeMemoria::DefineLinhaTopo(int linha) {
     verticalScrollBar()->setValue(std::clamp(linha, 1, TamanhoMemoria) - 1);
 }
 
+// Both follow from the grid's own height, which is known as soon as the window places it,
+// before the view has laid out its viewport.
 int TGradeMemoria::LinhasVisiveis() const {
-    return std::max(1, viewport()->height() / PassoLinhaGrade);
+    return std::max(1, (AlturaCliente() - PassoLinhaGrade) / PassoLinhaGrade);
 }
 
 int TGradeMemoria::AlturaCliente() const {
-    return viewport()->height() + horizontalHeader()->height();
+    return height() - 2 * frameWidth();
 }
 
 } // namespace kwarp16

@@ -45,6 +45,7 @@ struct TProgramaForm::Impl {
     QLabel* LblDado = nullptr;
     TCampoEdicao* EditDado = nullptr;
     bool ChamandoMnemonico = false;
+    bool BPPendente = false; // Alt+B came from the main window while this one was inactive
     int FLargura = 0;
     int Altura = AlturaInicialJanela; // the last height accepted by the size rules
 
@@ -322,8 +323,12 @@ void TProgramaForm::FocaCampoDado() {
 }
 
 void TProgramaForm::AtalhoBreakpoint() {
-    activateWindow();
     FImpl->EditBP->setFocus(Qt::ShortcutFocusReason);
+    if (isActiveWindow()) return;
+    // The key reaches the field after the window's own activation has put the focus on the
+    // entry field.
+    FImpl->BPPendente = true;
+    activateWindow();
 }
 
 void TProgramaForm::resizeEvent(QResizeEvent* evento) {
@@ -343,6 +348,10 @@ void TProgramaForm::changeEvent(QEvent* evento) {
     if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
         emit Ativada();
         FImpl->EditDado->setFocus();
+        if (FImpl->BPPendente) {
+            FImpl->BPPendente = false;
+            FImpl->EditBP->setFocus(Qt::ShortcutFocusReason);
+        }
     }
 }
 
