@@ -208,6 +208,12 @@ TEST_F(JanelaDados, HeightMovesInWholeRowsAndIgnoresSmallDrags) {
     }
 }
 
+TEST_F(JanelaDados, ActivationIsReported) {
+    QSignalSpy ativada(D.get(), &TDadosForm::Ativada);
+    ATIVA_JANELA(D.get());
+    EXPECT_GE(ativada.count(), 1);
+}
+
 TEST_F(JanelaDados, ClosingHidesTheWindowAndSaysSo) {
     QSignalSpy fechada(D.get(), &TDadosForm::Fechada);
     D->close();

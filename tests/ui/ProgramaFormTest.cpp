@@ -379,6 +379,14 @@ TEST_F(JanelaPrograma, HeightMovesInWholeRowsAndIgnoresSmallDrags) {
     }
 }
 
+TEST_F(JanelaPrograma, ActivationIsReportedAndFocusesTheEntryField) {
+    QSignalSpy ativada(P.get(), &TProgramaForm::Ativada);
+    EditBP()->setFocus();
+    ATIVA_JANELA(P.get());
+    EXPECT_GE(ativada.count(), 1);
+    EXPECT_TRUE(EditDado()->hasFocus());
+}
+
 TEST_F(JanelaPrograma, ClosingHidesTheWindowAndSaysSo) {
     QSignalSpy fechada(P.get(), &TProgramaForm::Fechada);
     P->close();
