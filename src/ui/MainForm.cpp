@@ -93,6 +93,11 @@ void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDispl
         connect(programa, &TProgramaForm::Fechada, this,
                 [this] { MnuVisualizarPrograma->setChecked(false); });
         connect(programa, &TProgramaForm::CorCaptionR7, this, &TMainForm::AtualizaCorR7);
+        // A double click in the listing zeroed the counters.
+        connect(programa, &TProgramaForm::ContadoresAlterados, this, [this] {
+            LcdAcessos->SetValue(QString::number(FMaquina.ContAcessos));
+            LcdInstrucoes->SetValue(QString::number(FMaquina.ContInstrucoes));
+        });
     }
     if (dados) {
         connect(dados, &TDadosForm::Ativada, this, [this] { FJanelaProgramaAtiva = false; });
