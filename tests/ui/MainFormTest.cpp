@@ -307,6 +307,19 @@ TEST_F(JanelasCompanheiras, VisualizarAlternaCadaJanelaEFechamentoDesmarca) {
     EXPECT_FALSE(Acao("MnuVisualizarDados")->isChecked());
 }
 
+TEST_F(JanelasCompanheiras, AltBLevaAoCampoDoBreakpoint) {
+    Mostra();
+    QTest::keyClick(Form.get(), Qt::Key_B, Qt::AltModifier);
+    // The program window is activated first (the main window was active).
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "EditBP";
+    })) << "focus on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "nothing");
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), Programa.get());
+}
+
 TEST_F(JanelasCompanheiras, JanelaAtivadaPorUltimo) {
     emit Programa->Ativada();
     EXPECT_TRUE(Form->JanelaProgramaAtiva());

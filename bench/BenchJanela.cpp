@@ -1,0 +1,56 @@
+// The program's run loop: instructions per second of a run through the main window's front
+// panel (Qt's events pumped about every millisecond, readouts refreshed once a frame), with
+// "Atualizar Registradores" checked and unchecked. Run offscreen: QT_QPA_PLATFORM=offscreen.
+#include "ProgramaMisto.h"
+#include "machine/Maquina.h"
+#include "ui/DialogosQt.h"
+#include "ui/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace kwarp16 {
+namespace {
+
+// Each iteration is one run of the mixed program, stopped by a Parar 300 ms after it began.
+void BM_RodaPelaJanela(benchmark::State& state) {
+    auto m = std::make_unique<Maquina>();
+    DialogosQt dialogos;
+    TMainForm form(*m, dialogos);
+    form.show(); // resets the machine
+    QApplication::processEvents();
+    QAction* atualizar = form.findChild<QAction*>(QStringLiteral("MnuExecAtualizarRegistradores"));
+    if (atualizar->isChecked() != (state.range(0) != 0)) atualizar->trigger();
+    bench::CarregaProgramaMisto(*m);
+    int64_t total = 0;
+    for (auto _ : state) {
+        const int32_t antes = m->ContTotalInstrucoes;
+        QTimer::singleShot(300, &form, [&form] { form.MnuExecRodarClick(); });
+        form.MnuExecRodarClick();
+        total += static_cast<uint32_t>(m->ContTotalInstrucoes - antes);
+    }
+    state.SetItemsProcessed(total);
+    state.counters["IPS"] =
+        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RodaPelaJanela)
+    ->ArgName("AtualizarRegistradores")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kwarp16
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
