@@ -47,6 +47,7 @@ TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::stri
     setWindowIcon(QIcon(IconePrograma()));
     setFont(FonteJanela(11, true));
     ConstroiMenu();
+    ConectaComandosMemoria();
     menuBar()->setFont(FonteJanela(11, false));
     ConstroiControles();
     setFixedSize(sizeHint());

@@ -33,6 +33,7 @@ class TDisplayForm;
 class TLcd;
 class TLed;
 class TProgramaForm;
+class TSalvarTextoForm;
 class TSobreForm;
 
 class TMainForm : public QMainWindow {
@@ -50,6 +51,8 @@ class TMainForm : public QMainWindow {
     // The companions and the about box, once they exist.
     void DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDisplayForm* display,
                        TSobreForm* sobre = nullptr);
+    // The region dialog of Salvar Texto, created last of all windows.
+    void DefineSalvarTexto(TSalvarTextoForm* salvarTexto);
     // True when the program window was activated more recently than the data window.
     bool JanelaProgramaAtiva() const { return FJanelaProgramaAtiva; }
 
@@ -81,6 +84,16 @@ class TMainForm : public QMainWindow {
     void MnuVisualizarSaidaClick();
     void MnuVisualizarMnemRelatClick();
     void MnuHelpSobreClick();
+
+    // Arquivo and Editar.
+    void MnuArqCarregarClick();
+    void MnuArqCargaParcialClick();
+    void MnuArqSalvarClick();
+    void MnuArqSalvarTextoClick();
+    void MnuArqSairClick();
+    void MnuEditIrParaClick();
+    void MnuEditZerarClick();
+    void MnuEditCopiarClick();
 
     // Executar.
     void MnuExecRodarClick();
@@ -118,6 +131,7 @@ class TMainForm : public QMainWindow {
     // Building the window.
     void ConstroiControles();
     void ConstroiMenu();
+    void ConectaComandosMemoria();
     QGroupBox* NovoGrupo(const QString& nome, const QString& titulo, int x, int y, int largura,
                          int altura);
     TLcd* NovoLcd(QWidget* dono, const QString& nome, int x, int y, int largura, int altura);
@@ -138,6 +152,7 @@ class TMainForm : public QMainWindow {
     QPointer<TDadosForm> FDados;
     QPointer<TDisplayForm> FDisplay;
     QPointer<TSobreForm> FSobre;
+    QPointer<TSalvarTextoForm> FSalvarTexto;
     bool FJanelaProgramaAtiva = false;
     bool FFimSolicitado = false;
     bool FMostrada = false;

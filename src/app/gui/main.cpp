@@ -6,6 +6,7 @@
 #include "ui/DisplayForm.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramaForm.h"
+#include "ui/SalvarTextoForm.h"
 #include "ui/SobreForm.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int main(int argc, char* argv[]) {
     TSobreForm sobre(&main);
     TDisplayForm display(*m);
     main.DefineJanelas(&programa, &dados, &display, &sobre);
+    TSalvarTextoForm salvarTexto(*m, &main);
+    main.DefineSalvarTexto(&salvarTexto);
 
     // Closing the main window ends the program, whatever companions are still shown.
     QObject::connect(&main, &TMainForm::Encerrada, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -1,0 +1,58 @@
+// The Arquivo and Editar commands of the main window: each is a sequence of dialogs that
+// ends in an operation of the core; the window only chooses where the result is shown.
+#include "files/ComandosMemoria.h"
+#include "ui/DadosForm.h"
+#include "ui/MainForm.h"
+#include "ui/ProgramaForm.h"
+#include "ui/SalvarTextoForm.h"
+
+#include <QAction>
+
+namespace kwarp16 {
+
+void TMainForm::DefineSalvarTexto(TSalvarTextoForm* salvarTexto) { FSalvarTexto = salvarTexto; }
+
+void TMainForm::ConectaComandosMemoria() {
+    connect(MnuArqCarregar, &QAction::triggered, this, &TMainForm::MnuArqCarregarClick);
+    connect(MnuArqCargaParcial, &QAction::triggered, this, &TMainForm::MnuArqCargaParcialClick);
+    connect(MnuArqSalvar, &QAction::triggered, this, &TMainForm::MnuArqSalvarClick);
+    connect(MnuArqSalvarTexto, &QAction::triggered, this, &TMainForm::MnuArqSalvarTextoClick);
+    connect(MnuArqSair, &QAction::triggered, this, &TMainForm::MnuArqSairClick);
+    connect(MnuEditIrPara, &QAction::triggered, this, &TMainForm::MnuEditIrParaClick);
+    connect(MnuEditZerar, &QAction::triggered, this, &TMainForm::MnuEditZerarClick);
+    connect(MnuEditCopiar, &QAction::triggered, this, &TMainForm::MnuEditCopiarClick);
+}
+
+void TMainForm::MnuArqCarregarClick() { ComandoCarregar(FMaquina, FPainel, FDialogos, FArquivos); }
+
+void TMainForm::MnuArqCargaParcialClick() {
+    ComandoCargaParcial(FMaquina, FPainel, FDialogos, FArquivos);
+}
+
+void TMainForm::MnuArqSalvarClick() { ComandoSalvar(FMaquina, FPainel, FDialogos, FArquivos); }
+
+void TMainForm::MnuArqSalvarTextoClick() {
+    if (!FSalvarTexto) FSalvarTexto = new TSalvarTextoForm(FMaquina, this);
+    ComandoSalvarTexto(FMaquina, FPainel, FDialogos, FArquivos,
+                       [this] { return PerguntaRegioes(*FSalvarTexto); });
+}
+
+// The exit question of the close request decides.
+void TMainForm::MnuArqSairClick() { close(); }
+
+void TMainForm::MnuEditIrParaClick() {
+    const auto endereco = IrPara(FMaquina, FPainel, FDialogos);
+    if (!endereco) return;
+    const int linha = *endereco + 1;
+    if (FJanelaProgramaAtiva) {
+        if (FPrograma) FPrograma->SelecionaLinha(linha);
+    } else if (FDados) {
+        FDados->SelecionaLinha(linha);
+    }
+}
+
+void TMainForm::MnuEditZerarClick() { ZeraMemoria(FMaquina, FPainel, FDialogos); }
+
+void TMainForm::MnuEditCopiarClick() { CopiaMemoria(FMaquina, FPainel, FDialogos); }
+
+} // namespace kwarp16
