@@ -68,7 +68,9 @@ constexpr auto Condicoes = [] {
     return m.Memoria[e];
 }
 
-inline void EscreveByteES(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFrontal& painel) {
+// Out of line: rare, and it must not take the access sum's address (that would keep the sum
+// in memory on the hot path).
+[[gnu::noinline]] inline void EscreveByteES(Maquina& m, int e, uint16_t v, PainelFrontal& painel) {
     if (e == EndStatusInt) {
         const uint8_t antigo = m.Memoria[e];
         const uint8_t mudou = static_cast<uint8_t>(antigo ^ v);
@@ -76,7 +78,6 @@ inline void EscreveByteES(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFro
         if (mudou & 1) Incrementa((v & 1) ? m.ContIPSTimerLigado : m.ContIPSTimerDesligado);
     }
     m.Memoria[e] = static_cast<uint8_t>(v);
-    ac += 1;
     if (e >= EndDisplay) painel.AtualizaDisplay();
 }
 
@@ -87,7 +88,8 @@ inline void EscreveByteES(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFro
         EscrevePalavra(m, static_cast<uint16_t>(e), v);
         ac += 2;
     } else {
-        EscreveByteES(m, ac, e, v, painel);
+        EscreveByteES(m, e, v, painel);
+        ac += 1;
     }
 }
 
@@ -182,7 +184,7 @@ inline void EscreveByteES(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFro
     if (grupo != 0xC) EscreveValor(m, ac, dst, r, painel);
 }
 
-inline void RTI(Maquina& m, uint32_t& ac) {
+[[gnu::always_inline]] inline void RTI(Maquina& m, uint32_t& ac) {
     uint16_t& sp = m.Reg[6];
     const uint8_t status = m.Memoria[sp];
     m.Memoria[EndStatusInt] = static_cast<uint8_t>((m.Memoria[EndStatusInt] & 0x7F) | (status & 0x80));
