@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QTimer>
+
 namespace kwarp16::teste {
 namespace {
 
@@ -91,6 +93,28 @@ TEST_F(ComandosMemoriaJanela, CarregarECargaParcialPelasTeclas) {
     EXPECT_EQ(Dlg.DialogosArquivo[1].Titulo, "Abrir arquivo de memória");
     EXPECT_TRUE(Dlg.Perguntas.empty());
     std::filesystem::remove(caminho);
+}
+
+// A command used during a run takes effect before the next instruction, and the run goes on.
+TEST_F(ComandosMemoriaJanela, ZerarDuranteUmaExecucao) {
+    Monta(0, {"INC R0", "BR A0"});
+    uint16_t r0AoZerar = 0;
+    int32_t instrucoesAoZerar = 0;
+    QTimer::singleShot(0, Form.get(), [&] {
+        Dlg.RespostasTexto = {std::string("0"), std::string("1")}; // INC R0 becomes NOP NOP
+        Acao("MnuEditZerar")->trigger();
+        r0AoZerar = M->Reg[0];
+        instrucoesAoZerar = M->ContInstrucoes;
+        QTimer::singleShot(20, Form.get(), [&] { Acao("MnuExecRodar")->trigger(); });
+    });
+    Acao("MnuExecRodar")->trigger();
+    EXPECT_FALSE(M->Rodando);
+    EXPECT_EQ(M->Memoria[0], 0);
+    EXPECT_EQ(M->Memoria[1], 0);
+    EXPECT_GT(r0AoZerar, 0);
+    EXPECT_EQ(M->Reg[0], r0AoZerar) << "no INC after the zeroing";
+    EXPECT_GT(M->ContInstrucoes, instrucoesAoZerar) << "the run went on after the command";
+    EXPECT_EQ(Status(), "Execução cancelada pelo usuário.");
 }
 
 TEST_F(ComandosMemoriaJanela, SairFazAPerguntaDaMemoriaModificada) {
