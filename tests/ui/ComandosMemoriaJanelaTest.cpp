@@ -1,9 +1,6 @@
 // The Arquivo and Editar commands reached from the main window's keys and menu: each key
 // opens its own command, and Ir Para selects the row in the window activated last.
 #include "JanelaPrincipal.h"
-#include "ui/DadosForm.h"
-#include "ui/DisplayForm.h"
-#include "ui/ProgramaForm.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,21 +10,12 @@
 namespace kwarp16::teste {
 namespace {
 
-class ComandosMemoriaJanela : public JanelaPrincipal {
+class ComandosMemoriaJanela : public JanelasCompanheiras {
   protected:
-    std::unique_ptr<TDadosForm> Dados;
-    std::unique_ptr<TProgramaForm> Programa;
-    std::unique_ptr<TDisplayForm> Display;
-
     void SetUp() override {
-        JanelaPrincipal::SetUp();
-        Dados = std::make_unique<TDadosForm>(*M, Form->Painel(), Dlg);
-        Programa = std::make_unique<TProgramaForm>(*M, Form->Painel(), Dlg);
-        Display = std::make_unique<TDisplayForm>(*M);
-        Form->DefineJanelas(Programa.get(), Dados.get(), Display.get());
+        JanelasCompanheiras::SetUp();
         Mostra();
     }
-    void TearDown() override { Form.reset(); }
 
     void Tecla(Qt::Key tecla) {
         Form->activateWindow();

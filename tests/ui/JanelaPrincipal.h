@@ -6,7 +6,10 @@
 #include "components/Lcd.h"
 #include "machine/Maquina.h"
 #include "support/Gravador.h"
+#include "ui/DadosForm.h"
+#include "ui/DisplayForm.h"
 #include "ui/MainForm.h"
+#include "ui/ProgramaForm.h"
 
 #include <QAction>
 #include <QLabel>
@@ -55,6 +58,23 @@ class JanelaPrincipal : public ::testing::Test {
             endereco = static_cast<uint16_t>(endereco + n);
         }
     }
+};
+
+// The main window with its three companions, as the program creates them.
+class JanelasCompanheiras : public JanelaPrincipal {
+  protected:
+    std::unique_ptr<TDadosForm> Dados;
+    std::unique_ptr<TProgramaForm> Programa;
+    std::unique_ptr<TDisplayForm> Display;
+
+    void SetUp() override {
+        JanelaPrincipal::SetUp();
+        Dados = std::make_unique<TDadosForm>(*M, Form->Painel(), Dlg);
+        Programa = std::make_unique<TProgramaForm>(*M, Form->Painel(), Dlg);
+        Display = std::make_unique<TDisplayForm>(*M);
+        Form->DefineJanelas(Programa.get(), Dados.get(), Display.get());
+    }
+    void TearDown() override { Form.reset(); }
 };
 
 } // namespace kwarp16::teste

@@ -250,22 +250,6 @@ TEST_F(BaseNumerica, AtualizaTudoMostraOEstadoDaMaquina) {
 }
 
 // The companions: placed around the main window, shown and hidden from Visualizar.
-class JanelasCompanheiras : public JanelaPrincipal {
-  protected:
-    std::unique_ptr<TDadosForm> Dados;
-    std::unique_ptr<TProgramaForm> Programa;
-    std::unique_ptr<TDisplayForm> Display;
-
-    void SetUp() override {
-        JanelaPrincipal::SetUp();
-        Dados = std::make_unique<TDadosForm>(*M, Form->Painel(), Dlg);
-        Programa = std::make_unique<TProgramaForm>(*M, Form->Painel(), Dlg);
-        Display = std::make_unique<TDisplayForm>(*M);
-        Form->DefineJanelas(Programa.get(), Dados.get(), Display.get());
-    }
-    void TearDown() override { Form.reset(); }
-};
-
 TEST_F(JanelasCompanheiras, ExibidasNaPrimeiraExibicaoESeguemAJanelaPrincipal) {
     Mostra();
     EXPECT_TRUE(Programa->isVisible() && Dados->isVisible() && Display->isVisible());
