@@ -2,6 +2,7 @@
 
 #include "app/cli/PainelRunner.h"
 #include "codetools/Numeros.h"
+#include "files/ArquivoMemoria.h"
 #include "machine/Maquina.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,23 @@ bool LeNumeroCli(const std::string& texto, bool decimal, int32_t& valor, std::os
     erro << "kwarp16-cli: número inválido em " << opcao << ": \"" << texto << "\" (esperado 0.."
          << (decimal ? "65535 em decimal" : "FFFF em hexadecimal") << ")\n";
     return false;
+}
+
+std::unique_ptr<Maquina> CarregaImagemCli(const std::string& imagem, bool decimal, bool compat,
+                                          ContextoCli& ctx) {
+    auto m = std::make_unique<Maquina>();
+    PainelRunner painel(*m);
+    DialogosRunner dialogos(ctx.Erro);
+    m->BaseDecimal = decimal;
+    DefineModoCompatibilidade(*m, compat);
+    ReiniciaMaquina(*m, painel);
+    const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, imagem);
+    if (carga == ResultadoCarga::Falha) return nullptr;
+    if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
+        ctx.Erro << painel.Mensagens.back() << '\n';
+        return nullptr;
+    }
+    return m;
 }
 
 std::string LinhaDisplay(const Maquina& m) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,14 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
 bool LeNumeroCli(const std::string& texto, bool decimal, int32_t& valor, std::ostream& erro,
                  const std::string& opcao);
 
-// The 36 display cells as a line: codes 33..126 as themselves, every other code a blank.
+// A fresh machine in the given base and mode with IMAGE loaded, for the subcommands that only
+// read an image; nullptr after a file error or a refused or short image (the error is
+// already on the error stream).
 struct Maquina;
+std::unique_ptr<Maquina> CarregaImagemCli(const std::string& imagem, bool decimal, bool compat,
+                                          ContextoCli& ctx);
+
+// The 36 display cells as a line: codes 33..126 as themselves, every other code a blank.
 std::string LinhaDisplay(const Maquina& m);
 
 } // namespace kwarp16

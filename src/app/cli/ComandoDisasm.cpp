@@ -1,13 +1,12 @@
 // kwarp16-cli disasm: the program lines of the text listing for a range of addresses.
 #include "app/cli/Cli.h"
-#include "app/cli/PainelRunner.h"
-#include "files/ArquivoMemoria.h"
 #include "files/Listagem.h"
 #include "machine/Maquina.h"
 
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace kwarp16 {
@@ -28,18 +27,8 @@ int Executa(const OpcoesDisasm& o, ContextoCli& ctx) {
     if (!LeNumeroCli(o.De, dec, de, ctx.Erro, "--from")) return StatusUso;
     if (o.Ate && !LeNumeroCli(*o.Ate, dec, ate, ctx.Erro, "--to")) return StatusUso;
 
-    auto m = std::make_unique<Maquina>();
-    PainelRunner painel(*m);
-    DialogosRunner dialogos(ctx.Erro);
-    m->BaseDecimal = dec;
-    DefineModoCompatibilidade(*m, o.Compat);
-    ReiniciaMaquina(*m, painel);
-    const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
-    if (carga == ResultadoCarga::Falha) return StatusUso;
-    if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
-        ctx.Erro << painel.Mensagens.back() << '\n';
-        return StatusUso;
-    }
+    const auto m = CarregaImagemCli(o.Imagem, dec, o.Compat, ctx);
+    if (!m) return StatusUso;
     int32_t a = de;
     while (a <= ate && a <= 65535) {
         int32_t proximo = 0;

@@ -44,18 +44,10 @@ int Executa(const OpcoesListing& o, ContextoCli& ctx) {
         !LeRegiao(o.Dados, dec, r.IniD, r.FimD, ctx.Erro, "--data"))
         return StatusUso;
 
-    auto m = std::make_unique<Maquina>();
+    const auto m = CarregaImagemCli(o.Imagem, dec, o.Compat, ctx);
+    if (!m) return StatusUso;
     PainelRunner painel(*m);
     DialogosRunner dialogos(ctx.Erro);
-    m->BaseDecimal = dec;
-    DefineModoCompatibilidade(*m, o.Compat);
-    ReiniciaMaquina(*m, painel);
-    const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
-    if (carga == ResultadoCarga::Falha) return StatusUso;
-    if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
-        ctx.Erro << painel.Mensagens.back() << '\n';
-        return StatusUso;
-    }
 
     const std::optional<std::string>& arquivo = o.Saida ? o.Saida : o.SaidaOpcao;
     if (arquivo) {
