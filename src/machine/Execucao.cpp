@@ -5,21 +5,38 @@
 #include "codetools/Numeros.h"
 #include "machine/Painel.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kwarp16 {
 
 
-uint16_t SomaComFlags(Maquina& m, uint16_t a, uint16_t b, unsigned vem) { return nucleo::Soma(m, a, b, vem); }
+uint16_t SomaComFlags(Maquina& m, uint16_t a, uint16_t b, unsigned vem) {
+    nucleo::Registradores regs;
+    nucleo::Cpu c(regs);
+    const uint16_t r = nucleo::Soma(c, a, b, vem);
+    m.FlagC = static_cast<uint8_t>(c.C);
+    m.FlagV = static_cast<uint8_t>(c.V);
+    return r;
+}
 
 int EnderecoEfetivo(Maquina& m, int modo, int registrador) {
-    uint32_t ac = 0;
-    const int e = nucleo::EA(m, ac, modo & 7, registrador & 7);
-    Incrementa(m.ContAcessos, ac);
+    nucleo::Registradores regs;
+    nucleo::Cpu c(regs);
+    nucleo::Carrega(c, m);
+    auto& u = m.Ultima;
+    std::memcpy(c.RI.data(), u.BytesRI.data(), u.BytesRI.size());
+    c.TamRI = u.TamanhoRI;
+    const int e = nucleo::EA(m, c, modo & 7, registrador & 7);
+    m.Reg = regs;
+    // Recorded as far as the six bytes of "RI:" go.
+    std::memcpy(u.BytesRI.data(), c.RI.data(), u.BytesRI.size());
+    u.TamanhoRI = std::min<uint8_t>(c.TamRI, static_cast<uint8_t>(u.BytesRI.size()));
+    Incrementa(m.ContAcessos, static_cast<uint32_t>(c.Acessos));
     return e;
 }
 
-void ExecutaInstrucao(Maquina& m, PainelFrontal& painel) { nucleo::ExecutaInstrucaoNucleo(m, painel); }
+void ExecutaInstrucao(Maquina& m, PainelFrontal& painel) { nucleo::ExecutaInstrucaoCompleta(m, painel); }
 
 std::string TextoRI(const Maquina& m) {
     const auto& u = m.Ultima;

@@ -1,110 +1,151 @@
 // The body of instruction execution, inline so that the run loop compiles it into its own
 // loop. Everything else calls ExecutaInstrucao (Execucao.h).
+//
+// While instructions run, the registers, the flags and the bookkeeping of the counters and
+// of the last instruction live in a Cpu, a local copy the compiler can keep in host
+// registers (a store into the byte array of memory could otherwise change any field of the
+// Maquina, as far as the compiler knows, and force it to reload them after every store).
+// Salva writes the copy back and Carrega reads it again; the run loop does so around every
+// call that can look at or change the Maquina: the event pump, the interrupt entry and the
+// rare steps an instruction leaves to Conclui.
 #pragma once
 
+#include "machine/Dispositivos.h"
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
 
 #include <array>
+#include <cstring>
 
 namespace kwarp16::nucleo {
 
 
-// Branch conditions: bit (8N + 4Z + 2V + C) of Condicoes[c] says whether condition c holds.
-constexpr uint16_t MontaCondicao(int c) {
-    uint16_t mascara = 0;
-    for (int f = 0; f < 16; ++f) {
-        const bool n = f & 8, z = f & 4, v = f & 2, cy = f & 1;
-        bool sim = false;
-        switch (c) {
-        case 0: sim = true; break;           // BR
-        case 1: sim = !z; break;             // BNE
-        case 2: sim = z; break;              // BEQ
-        case 3: sim = !n; break;             // BPL
-        case 4: sim = n; break;              // BMI
-        case 5: sim = !v; break;             // BVC
-        case 6: sim = v; break;              // BVS
-        case 7: sim = !cy; break;            // BCC
-        case 8: sim = cy; break;             // BCS
-        case 9: sim = n == v; break;         // BGE
-        case 10: sim = n != v; break;        // BLT
-        case 11: sim = n == v && !z; break;  // BGT
-        case 12: sim = n != v || z; break;   // BLE
-        case 13: sim = !cy && !z; break;     // BHI
-        case 14: sim = cy || z; break;       // BLS
-        default: sim = false; break;         // 15: never
-        }
-        if (sim) mascara = static_cast<uint16_t>(mascara | (1u << f));
-    }
-    return mascara;
+// What an instruction leaves to be finished with the Maquina up to date (Conclui), and the
+// interrupt test of the run loop. Zero on the ordinary path.
+enum Aviso : uint8_t {
+    AvisoEscritaES = 1,      // a byte store into the I/O region (EnderecoES, ValorES)
+    AvisoHLT = 2,
+    AvisoRTI = 4,
+    AvisoSincroniza = 8,     // memory the interrupt test reads may have changed
+    AvisoInterrupcao = 16,   // an enabled interrupt is pending (normal mode)
+};
+
+// The registers are apart from the rest (Cpu::R points to them): indexed by operand fields
+// they must stay in memory, while the other fields can then live in host registers.
+using Registradores = std::array<uint16_t, 8>;
+
+struct Cpu {
+    explicit Cpu(Registradores& registradores) : R(registradores.data()) {}
+    uint16_t* R;
+    unsigned N = 0, Z = 0, V = 0, C = 0; // each a word of its own, kept apart in host registers
+    uint8_t Aviso = 0;
+    bool Rodando = false;
+    bool Tratando = false;
+    uint16_t Breakpoint = 0;
+    // A countdown, one step per instruction: the run loop pumps when it reaches zero.
+    // ContagemSalva - Contagem instructions are not yet added to the Maquina's counters.
+    uint64_t Contagem = 0;
+    uint64_t ContagemSalva = 0;
+    uint64_t Acessos = 0; // not yet added to ContAcessos
+    // The last instruction: the eight bytes at PC before it ran (its first two bytes are the
+    // first two of "RI:"), and the index words it fetched, at RI[2..TamRI).
+    uint64_t Mnem = 0;
+    uint8_t TamRI = 1;
+    std::array<uint8_t, 8> RI{}; // two spare bytes for EnderecoEfetivo called on its own
+    int EnderecoES = 0;
+    uint16_t ValorES = 0;
+};
+
+[[gnu::always_inline]] inline void Carrega(Cpu& c, const Maquina& m) {
+    std::memcpy(c.R, m.Reg.data(), sizeof m.Reg);
+    c.N = m.FlagN;
+    c.Z = m.FlagZ;
+    c.V = m.FlagV;
+    c.C = m.FlagC;
+    c.Rodando = m.Rodando;
+    c.Tratando = m.TratandoInterrupcao;
+    c.Breakpoint = m.Breakpoint;
+    c.Aviso = !m.ModoCompatibilidade && InterrupcaoPendente(m) ? AvisoInterrupcao : 0;
 }
 
-constexpr auto Condicoes = [] {
-    std::array<uint16_t, 16> t{};
-    for (int c = 0; c < 16; ++c) t[c] = MontaCondicao(c);
-    return t;
-}();
+[[gnu::always_inline]] inline void Salva(Maquina& m, Cpu& c) {
+    std::memcpy(m.Reg.data(), c.R, sizeof m.Reg);
+    m.FlagN = static_cast<uint8_t>(c.N);
+    m.FlagZ = static_cast<uint8_t>(c.Z);
+    m.FlagV = static_cast<uint8_t>(c.V);
+    m.FlagC = static_cast<uint8_t>(c.C);
+    if (c.Contagem != c.ContagemSalva) {
+        const auto n = static_cast<uint32_t>(c.ContagemSalva - c.Contagem);
+        Incrementa(m.ContInstrucoes, n);
+        Incrementa(m.ContTotalInstrucoes, n);
+        if (c.Tratando) Incrementa(m.ContInstrucoesTratamento, n);
+        auto& u = m.Ultima;
+        std::memcpy(u.BytesMnemonico.data(), &c.Mnem, 8);
+        u.TamanhoRI = c.TamRI;
+        u.BytesRI[0] = u.BytesMnemonico[0];
+        u.BytesRI[1] = u.BytesMnemonico[1];
+        std::memcpy(u.BytesRI.data() + 2, c.RI.data() + 2, 4);
+        u.Decimal = m.BaseDecimal;
+        u.Compatibilidade = m.ModoCompatibilidade;
+        u.Reiniciado = false;
+        c.ContagemSalva = c.Contagem;
+    }
+    Incrementa(m.ContAcessos, static_cast<uint32_t>(c.Acessos));
+    c.Acessos = 0;
+}
 
-[[gnu::always_inline]] inline uint8_t BusByte(Maquina& m) {
-    const uint8_t b = m.Memoria[m.Reg[7]];
-    ++m.Reg[7];
+[[gnu::always_inline]] inline uint8_t BusByte(const Maquina& m, Cpu& c) {
+    const uint8_t b = m.Memoria[c.R[7]];
+    ++c.R[7];
     return b;
 }
 
-[[gnu::always_inline]] inline void NZ(Maquina& m, uint16_t r) {
-    m.FlagZ = r == 0;
-    m.FlagN = r >> 15;
+[[gnu::always_inline]] inline void NZ(Cpu& c, uint16_t r) {
+    c.Z = r == 0;
+    c.N = r >> 15;
 }
 
 // An operand of the one- and two-operand groups: a register (e < 0), a word below the I/O
 // region, or a byte inside it.
-[[gnu::always_inline]] inline uint16_t LeValor(Maquina& m, uint32_t& ac, int e) {
-    if (e < 0) return m.Reg[e + 8];
+[[gnu::always_inline]] inline uint16_t LeValor(const Maquina& m, Cpu& c, int e) {
+    if (e < 0) return c.R[e + 8];
     if (e < m.InicioES) {
-        ac += 2;
+        c.Acessos += 2;
         return LePalavra(m, static_cast<uint16_t>(e));
     }
-    ac += 1;
+    c.Acessos += 1;
     return m.Memoria[e];
 }
 
-// Out of line: rare, and it must not take the access sum's address (that would keep the sum
-// in memory on the hot path).
-[[gnu::noinline]] inline void EscreveByteES(Maquina& m, int e, uint16_t v, PainelFrontal& painel) {
-    if (e == EndStatusInt) {
-        const uint8_t antigo = m.Memoria[e];
-        const uint8_t mudou = static_cast<uint8_t>(antigo ^ v);
-        if (mudou & 2) Incrementa((v & 2) ? m.ContIPSTecladoLigado : m.ContIPSTecladoDesligado);
-        if (mudou & 1) Incrementa((v & 1) ? m.ContIPSTimerLigado : m.ContIPSTimerDesligado);
-    }
-    m.Memoria[e] = static_cast<uint8_t>(v);
-    if (e >= EndDisplay) painel.AtualizaDisplay();
-}
-
-[[gnu::always_inline]] inline void EscreveValor(Maquina& m, uint32_t& ac, int e, uint16_t v, PainelFrontal& painel) {
+// The result goes to its destination: the last step of the instruction. A byte of the I/O
+// region is written by Conclui (it may count an IPS change and refresh the display).
+[[gnu::always_inline]] inline void EscreveValor(Maquina& m, Cpu& c, int e, uint16_t v) {
     if (e < 0) {
-        m.Reg[e + 8] = v;
+        c.R[e + 8] = v;
     } else if (e < m.InicioES) {
         EscrevePalavra(m, static_cast<uint16_t>(e), v);
-        ac += 2;
+        c.Acessos += 2;
     } else {
-        EscreveByteES(m, e, v, painel);
-        ac += 1;
+        c.EnderecoES = e;
+        c.ValorES = v;
+        c.Aviso |= AvisoEscritaES;
+        c.Acessos += 1;
     }
 }
 
-[[gnu::always_inline]] inline uint16_t Soma(Maquina& m, uint16_t a, uint16_t b, unsigned vem) {
+[[gnu::always_inline]] inline uint16_t Soma(Cpu& c, uint16_t a, uint16_t b, unsigned vem) {
     const uint32_t s = uint32_t{a} + b + vem;
     const uint16_t r = static_cast<uint16_t>(s);
-    m.FlagC = s > 0xFFFF;
-    m.FlagV = ((~(a ^ b) & (a ^ r)) >> 15) & 1;
+    c.C = s > 0xFFFF;
+    c.V = ((~(a ^ b) & (a ^ r)) >> 15) & 1;
     return r;
 }
 
-[[gnu::always_inline]] inline int EA(Maquina& m, uint32_t& ac, int modo, int r) {
-    uint16_t* R = m.Reg.data();
+// The address of an operand in modes 1 to 7, with the mode's side effects (register
+// change, index word fetched, recorded and counted).
+[[gnu::always_inline]] inline uint16_t EnderecoMemoria(const Maquina& m, Cpu& c, int modo, int r) {
+    uint16_t* R = c.R;
     switch (modo) {
-    case 0: return r - 8;
     case 1: {
         const uint16_t a = R[r];
         R[r] = static_cast<uint16_t>(a + 2);
@@ -115,76 +156,115 @@ constexpr auto Condicoes = [] {
     case 5: {
         const uint16_t a = R[r];
         R[r] = static_cast<uint16_t>(a + 2);
-        ac += 2;
+        c.Acessos += 2;
         return LePalavra(m, a);
     }
     case 6:
         R[r] = static_cast<uint16_t>(R[r] - 2);
-        ac += 2;
+        c.Acessos += 2;
         return LePalavra(m, R[r]);
     default: { // 3 and 7: index word taken from the instruction stream and recorded
         const uint16_t pc = R[7];
-        auto& u = m.Ultima;
-        u.BytesRI[u.TamanhoRI] = m.Memoria[pc];
-        u.BytesRI[u.TamanhoRI + 1] = m.Memoria[static_cast<uint16_t>(pc + 1)];
-        u.TamanhoRI = static_cast<uint8_t>(u.TamanhoRI + 2);
+        c.RI[c.TamRI] = m.Memoria[pc];
+        c.RI[c.TamRI + 1] = m.Memoria[static_cast<uint16_t>(pc + 1)];
+        c.TamRI = static_cast<uint8_t>(c.TamRI + 2);
         const uint16_t d = LePalavra(m, pc);
         R[7] = static_cast<uint16_t>(pc + 2);
-        ac += 2;
+        c.Acessos += 2;
         const uint16_t a = static_cast<uint16_t>(R[r] + d);
         if (modo == 3) return a;
-        ac += 2;
+        c.Acessos += 2;
         return LePalavra(m, a);
     }
     }
 }
 
-[[gnu::always_inline]] inline void UmOperando(Maquina& m, uint32_t& ac, int op, int dst, PainelFrontal& painel) {
-    uint16_t v;
-    if (dst < 0) v = m.Reg[dst + 8];
-    else if (op == 0) v = 0;
-    else v = LeValor(m, ac, dst);
+// For mode 0 the register as r - 8 (negative); otherwise the address.
+[[gnu::always_inline]] inline int EA(const Maquina& m, Cpu& c, int modo, int r) {
+    if (modo == 0) return r - 8;
+    return EnderecoMemoria(m, c, modo, r);
+}
+
+// The one-operand operations on a value: the result, with the flags set.
+template <int Op>
+[[gnu::always_inline]] inline uint16_t OperaUm(Cpu& c, uint16_t v) {
     uint16_t r = v;
-    switch (op) {
-    case 0: r = 0; m.FlagC = 0; m.FlagV = 0; break;                               // CLR
-    case 1: r = static_cast<uint16_t>(~v); m.FlagC = 1; m.FlagV = 0; break;       // NOT
-    case 2: r = Soma(m, v, 1, 0); break;                                          // INC
-    case 3: r = Soma(m, v, 0xFFFF, 0); m.FlagC ^= 1; break;                       // DEC
-    case 4: r = Soma(m, static_cast<uint16_t>(~v), 1, 0); m.FlagC ^= 1; break;    // NEG
-    case 5: m.FlagC = 0; m.FlagV = 0; break;                                      // TST
-    case 6: r = static_cast<uint16_t>((v >> 1) | (m.FlagC << 15)); m.FlagC = v & 1; break; // ROR
-    case 7: r = static_cast<uint16_t>((v << 1) | m.FlagC); m.FlagC = v >> 15; break;       // ROL
-    case 8: r = static_cast<uint16_t>((v >> 1) | (v & 0x8000)); m.FlagC = v & 1; break;    // ASR
-    case 9: r = static_cast<uint16_t>(v << 1); m.FlagC = v >> 15; break;                   // ASL
-    case 10: r = Soma(m, v, m.FlagC, 0); break;                                   // ADC
-    case 11: r = Soma(m, v, static_cast<uint16_t>(0xFFFF - m.FlagC), 1); break;   // SBC
+    switch (Op) {
+    case 0: r = 0; c.C = 0; c.V = 0; break;                                       // CLR
+    case 1: r = static_cast<uint16_t>(~v); c.C = 1; c.V = 0; break;               // NOT
+    case 2: r = static_cast<uint16_t>(v + 1); c.C = v == 0xFFFF; c.V = v == 0x7FFF; break; // INC
+    case 3: r = static_cast<uint16_t>(v - 1); c.C = v == 0; c.V = v == 0x8000; break;      // DEC
+    case 4: r = static_cast<uint16_t>(-v); c.C = v != 0; c.V = v == 0x8000; break;         // NEG
+    case 5: c.C = 0; c.V = 0; break;                                              // TST
+    case 6: r = static_cast<uint16_t>((v >> 1) | (c.C << 15)); c.C = v & 1; break; // ROR
+    case 7: r = static_cast<uint16_t>((v << 1) | c.C); c.C = v >> 15; break;       // ROL
+    case 8: r = static_cast<uint16_t>((v >> 1) | (v & 0x8000)); c.C = v & 1; break; // ASR
+    case 9: r = static_cast<uint16_t>(v << 1); c.C = v >> 15; break;               // ASL
+    case 10: r = Soma(c, v, c.C, 0); break;                                       // ADC
+    case 11: r = Soma(c, v, static_cast<uint16_t>(0xFFFF - c.C), 1); break;       // SBC
     default: break; // 12..15: the value goes back unchanged, C and V kept
     }
-    NZ(m, r);
-    if (op >= 6 && op <= 9) m.FlagV = m.FlagN ^ m.FlagC;
-    if (op != 5) EscreveValor(m, ac, dst, r, painel);
+    NZ(c, r);
+    if (Op >= 6 && Op <= 9) c.V = c.N ^ c.C;
+    return r;
 }
 
-[[gnu::always_inline]] inline void DoisOperandos(Maquina& m, uint32_t& ac, int grupo, int src, int dst, PainelFrontal& painel) {
-    uint16_t d;
-    if (dst < 0) d = m.Reg[dst + 8];
-    else if (grupo == 9) d = 0;
-    else d = LeValor(m, ac, dst); // the destination is read before the source
-    const uint16_t s = LeValor(m, ac, src);
+// The two-operand operations: the result, with the flags set. SUB is d - s, CMP s - d; C is
+// the carry of an addition and the borrow of a subtraction.
+template <int Grupo>
+[[gnu::always_inline]] inline uint16_t OperaDois(Cpu& c, uint16_t s, uint16_t d) {
     uint16_t r;
-    switch (grupo) {
-    case 0x9: r = s; m.FlagV = 0; break;                                                  // MOV
-    case 0xA: r = Soma(m, s, d, 0); break;                                                // ADD
-    case 0xB: r = Soma(m, static_cast<uint16_t>(~s), d, 1); m.FlagC ^= 1; break;          // SUB
-    case 0xC: r = Soma(m, s, static_cast<uint16_t>(~d), 1); m.FlagC ^= 1; break;          // CMP
-    case 0xD: r = d & s; m.FlagV = 0; break;                                              // AND
-    default: r = d | s; m.FlagV = 0; break;                                               // OR
+    int16_t ignorado;
+    switch (Grupo) {
+    case 0x9: r = s; c.V = 0; break; // MOV
+    case 0xA:                        // ADD
+        c.C = __builtin_add_overflow(s, d, &r);
+        c.V = __builtin_add_overflow(static_cast<int16_t>(s), static_cast<int16_t>(d), &ignorado);
+        break;
+    case 0xB: // SUB
+        c.C = __builtin_sub_overflow(d, s, &r);
+        c.V = __builtin_sub_overflow(static_cast<int16_t>(d), static_cast<int16_t>(s), &ignorado);
+        break;
+    case 0xC: // CMP
+        c.C = __builtin_sub_overflow(s, d, &r);
+        c.V = __builtin_sub_overflow(static_cast<int16_t>(s), static_cast<int16_t>(d), &ignorado);
+        break;
+    case 0xD: r = d & s; c.V = 0; break; // AND
+    default: r = d | s; c.V = 0; break;  // OR
     }
-    NZ(m, r);
-    if (grupo != 0xC) EscreveValor(m, ac, dst, r, painel);
+    NZ(c, r);
+    return r;
 }
 
-[[gnu::always_inline]] inline void RTI(Maquina& m, uint32_t& ac) {
+// One operand: a register, or a memory address (CLR does not read it, TST does not write).
+template <int Op>
+[[gnu::always_inline]] inline void UmOperandoRegistrador(Cpu& c, int r) {
+    const uint16_t v = OperaUm<Op>(c, c.R[r]);
+    if (Op != 5) c.R[r] = v;
+}
+template <int Op>
+[[gnu::always_inline]] inline void UmOperandoMemoria(Maquina& m, Cpu& c, uint16_t e) {
+    const uint16_t v = OperaUm<Op>(c, Op == 0 ? 0 : LeValor(m, c, e));
+    if (Op != 5) EscreveValor(m, c, e, v);
+}
+
+// Two operands, the source already decoded (register as r - 8, or address). The destination
+// is read before the source (MOV does not read it); CMP writes nothing.
+template <int Grupo>
+[[gnu::always_inline]] inline void DoisOperandosRegistrador(Maquina& m, Cpu& c, int src, int r) {
+    const uint16_t d = c.R[r];
+    const uint16_t v = OperaDois<Grupo>(c, LeValor(m, c, src), d);
+    if (Grupo != 0xC) c.R[r] = v;
+}
+template <int Grupo>
+[[gnu::always_inline]] inline void DoisOperandosMemoria(Maquina& m, Cpu& c, int src, uint16_t e) {
+    const uint16_t d = Grupo == 0x9 ? 0 : LeValor(m, c, e);
+    const uint16_t v = OperaDois<Grupo>(c, LeValor(m, c, src), d);
+    if (Grupo != 0xC) EscreveValor(m, c, e, v);
+}
+
+// RTI, run by Conclui on the Maquina itself.
+inline void RTI(Maquina& m) {
     uint16_t& sp = m.Reg[6];
     const uint8_t status = m.Memoria[sp];
     m.Memoria[EndStatusInt] = static_cast<uint8_t>((m.Memoria[EndStatusInt] & 0x7F) | (status & 0x80));
@@ -198,66 +278,102 @@ constexpr auto Condicoes = [] {
     m.Memoria[EndHabilitaInt] |= 0x80;
     m.Reg[7] = LePalavra(m, sp);
     sp = static_cast<uint16_t>(sp + 2);
-    ac += 4;
+    Incrementa(m.ContAcessos, 4);
     Incrementa(m.ContRTI);
     m.TratandoInterrupcao = false;
+}
+
+// Finishes what the instruction just executed left in its Aviso, on a Maquina brought up to
+// date by Salva.
+[[gnu::noinline]] inline void Conclui(Maquina& m, uint8_t aviso, int endereco, uint16_t v, PainelFrontal& painel) {
+    if (aviso & AvisoEscritaES) {
+        if (endereco == EndStatusInt) {
+            const uint8_t mudou = static_cast<uint8_t>(m.Memoria[endereco] ^ v);
+            if (mudou & 2) Incrementa((v & 2) ? m.ContIPSTecladoLigado : m.ContIPSTecladoDesligado);
+            if (mudou & 1) Incrementa((v & 1) ? m.ContIPSTimerLigado : m.ContIPSTimerDesligado);
+        }
+        m.Memoria[endereco] = static_cast<uint8_t>(v);
+        if (endereco >= EndDisplay) painel.AtualizaDisplay();
+    }
+    if (aviso & AvisoHLT) {
+        if (m.Rodando) {
+            m.Rodando = false;
+            painel.MostraMensagem("HLT atingido. Execução terminada.");
+        }
+    }
+    if (aviso & AvisoRTI) RTI(m);
+}
+
+// Branch conditions, the condition known at compile time.
+template <int Condicao>
+[[gnu::always_inline]] inline bool CondicaoAtendida(const Cpu& c) {
+    switch (Condicao) {
+    case 0: return true;                              // BR
+    case 1: return !c.Z;                              // BNE
+    case 2: return c.Z;                               // BEQ
+    case 3: return !c.N;                              // BPL
+    case 4: return c.N;                               // BMI
+    case 5: return !c.V;                              // BVC
+    case 6: return c.V;                               // BVS
+    case 7: return !c.C;                              // BCC
+    case 8: return c.C;                               // BCS
+    case 9: return c.N == c.V;                        // BGE
+    case 10: return c.N != c.V;                       // BLT
+    case 11: return c.N == c.V && !c.Z;               // BGT
+    case 12: return c.N != c.V || c.Z;                // BLE
+    case 13: return !c.C && !c.Z;                     // BHI
+    case 14: return c.C || c.Z;                       // BLS
+    default: return false;                            // 15: never
+    }
 }
 
 // One opcode, B1 known at compile time: the group, the one-operand operation and the
 // source mode are constants, so their switches vanish from the compiled case.
 template <unsigned B1>
-[[gnu::always_inline]] inline void ExecutaOpcode(Maquina& m, PainelFrontal& painel, uint32_t& ac) {
-    uint16_t* R = m.Reg.data();
-    auto& u = m.Ultima;
+[[gnu::always_inline]] inline void ExecutaOpcode(Maquina& m, Cpu& c) {
+    uint16_t* R = c.R;
     constexpr uint8_t b1 = B1;
     constexpr int grupo = b1 >> 4;
 
     switch (grupo) {
     case 0x0: return; // NOP
     case 0x1: // CCC
-        if (b1 & 8) m.FlagN = 0;
-        if (b1 & 4) m.FlagZ = 0;
-        if (b1 & 2) m.FlagV = 0;
-        if (b1 & 1) m.FlagC = 0;
+        if (b1 & 8) c.N = 0;
+        if (b1 & 4) c.Z = 0;
+        if (b1 & 2) c.V = 0;
+        if (b1 & 1) c.C = 0;
         return;
     case 0x2: // SCC
-        if (b1 & 8) m.FlagN = 1;
-        if (b1 & 4) m.FlagZ = 1;
-        if (b1 & 2) m.FlagV = 1;
-        if (b1 & 1) m.FlagC = 1;
+        if (b1 & 8) c.N = 1;
+        if (b1 & 4) c.Z = 1;
+        if (b1 & 2) c.V = 1;
+        if (b1 & 1) c.C = 1;
         return;
     case 0x7:
         if ((b1 & 8) && !m.ModoCompatibilidade) {
-            RTI(m, ac);
+            c.Aviso |= AvisoRTI;
         } else { // RTS
             const int k = b1 & 7;
             R[7] = R[k];
             R[k] = LePalavra(m, R[6]);
-            ac += 2;
+            c.Acessos += 2;
             R[6] = static_cast<uint16_t>(R[6] + 2);
         }
         return;
     case 0xF: // HLT
-        if (m.Rodando) {
-            m.Rodando = false;
-            painel.MostraMensagem("HLT atingido. Execução terminada.");
-        }
+        c.Aviso |= AvisoHLT;
         return;
     default: break;
     }
 
-    const uint8_t b2 = BusByte(m);
-    u.BytesRI[1] = b2;
-    u.TamanhoRI = 2;
-    ac += 1;
+    const uint8_t b2 = BusByte(m, c);
+    c.TamRI = 2;
+    c.Acessos += 1;
 
     switch (grupo) {
-    case 0x3: { // branches
-        const unsigned flags = (m.FlagN << 3) | (m.FlagZ << 2) | (m.FlagV << 1) | m.FlagC;
-        if ((Condicoes[b1 & 15] >> flags) & 1)
-            R[7] = static_cast<uint16_t>(R[7] + static_cast<int8_t>(b2));
+    case 0x3: // branches
+        if (CondicaoAtendida<b1 & 15>(c)) R[7] = static_cast<uint16_t>(R[7] + static_cast<int8_t>(b2));
         return;
-    }
     case 0x5: { // SOB
         const int k = b1 & 7;
         R[k] = static_cast<uint16_t>(R[k] - 1);
@@ -265,72 +381,91 @@ template <unsigned B1>
         return;
     }
     case 0x4: { // JMP
-        const int dst = EA(m, ac, (b2 >> 3) & 7, b2 & 7);
+        const int dst = EA(m, c, (b2 >> 3) & 7, b2 & 7);
         if (dst >= 0) R[7] = static_cast<uint16_t>(dst);
         return;
     }
     case 0x6: { // JSR
-        const int dst = EA(m, ac, (b2 >> 3) & 7, b2 & 7);
+        const int dst = EA(m, c, (b2 >> 3) & 7, b2 & 7);
         if (dst < 0) return;
         const int k = b1 & 7;
         R[6] = static_cast<uint16_t>(R[6] - 2);
         EscrevePalavra(m, R[6], R[k]);
-        ac += 2;
+        c.Acessos += 2;
+        // The push may have written the interrupt status or enable byte.
+        if (static_cast<uint16_t>(R[6] - (EndStatusInt - 1)) <= 2) c.Aviso |= AvisoSincroniza;
         R[k] = R[7];
         R[7] = static_cast<uint16_t>(dst);
         return;
     }
     case 0x8: {
-        const int dst = EA(m, ac, (b2 >> 3) & 7, b2 & 7);
-        UmOperando(m, ac, b1 & 15, dst, painel);
+        const int modo = (b2 >> 3) & 7;
+        if (modo == 0) UmOperandoRegistrador<b1 & 15>(c, b2 & 7);
+        else UmOperandoMemoria<b1 & 15>(m, c, EnderecoMemoria(m, c, modo, b2 & 7));
         return;
     }
     default: { // 0x9..0xE: the source is decoded completely before the destination
-        const int src = EA(m, ac, (b1 >> 1) & 7, ((b1 & 1) << 2) | (b2 >> 6));
-        const int dst = EA(m, ac, (b2 >> 3) & 7, b2 & 7);
-        DoisOperandos(m, ac, grupo, src, dst, painel);
+        const int src = EA(m, c, (b1 >> 1) & 7, ((b1 & 1) << 2) | (b2 >> 6));
+        const int modo = (b2 >> 3) & 7;
+        if (modo == 0) DoisOperandosRegistrador<grupo>(m, c, src, b2 & 7);
+        else DoisOperandosMemoria<grupo>(m, c, src, EnderecoMemoria(m, c, modo, b2 & 7));
         return;
     }
     }
 }
 
+// The eight bytes at an address, the first six wrapping past 65535 as the disassembler
+// reads them.
+[[gnu::always_inline]] inline uint64_t BytesMnemonico(const Maquina& m, uint16_t endereco) {
+    uint64_t bytes = 0;
+    if (endereco <= TamanhoMemoria - 8) [[likely]] {
+        std::memcpy(&bytes, m.Memoria.data() + endereco, 8);
+    } else {
+        uint8_t seis[8] = {};
+        LeSeisBytes(m, endereco, seis);
+        std::memcpy(&bytes, seis, 8);
+    }
+    return bytes;
+}
 
 #define KWARP16_CASO(n)                                                                       \
-    case n: ExecutaOpcode<n>(m, painel, ac); break;
+    case n: ExecutaOpcode<n>(m, c); break;
 #define KWARP16_CASOS16(n)                                                                    \
     KWARP16_CASO(n + 0) KWARP16_CASO(n + 1) KWARP16_CASO(n + 2) KWARP16_CASO(n + 3)           \
     KWARP16_CASO(n + 4) KWARP16_CASO(n + 5) KWARP16_CASO(n + 6) KWARP16_CASO(n + 7)           \
     KWARP16_CASO(n + 8) KWARP16_CASO(n + 9) KWARP16_CASO(n + 10) KWARP16_CASO(n + 11)         \
     KWARP16_CASO(n + 12) KWARP16_CASO(n + 13) KWARP16_CASO(n + 14) KWARP16_CASO(n + 15)
 
-// Memory accesses are summed locally and added to ContAcessos once per instruction.
-[[gnu::always_inline]] inline void ExecutaInstrucaoNucleo(Maquina& m, PainelFrontal& painel) {
-    auto& u = m.Ultima;
+// Executes the instruction at PC on the Cpu. What needs the Maquina up to date is left in
+// c.Aviso for Conclui.
+[[gnu::always_inline]] inline void ExecutaInstrucaoNucleo(Maquina& m, Cpu& c) {
     // The mnemonic is the disassembly of what stands at PC before anything changes: keep
-    // those bytes, with the base and mode, and build the text only when it is shown.
-    LeBytesMnemonico(m, m.Reg[7], u.BytesMnemonico.data());
-    u.Decimal = m.BaseDecimal;
-    u.Compatibilidade = m.ModoCompatibilidade;
-    u.Reiniciado = false;
-
-    Incrementa(m.ContInstrucoes);
-    Incrementa(m.ContTotalInstrucoes);
-    if (m.TratandoInterrupcao) Incrementa(m.ContInstrucoesTratamento);
-
-    const uint8_t b1 = BusByte(m);
-    u.BytesRI[0] = b1;
-    u.TamanhoRI = 1;
-    uint32_t ac = 1;
+    // those bytes and build the text only when it is shown.
+    c.Mnem = BytesMnemonico(m, c.R[7]);
+    --c.Contagem;
+    c.TamRI = 1;
+    const uint8_t b1 = BusByte(m, c);
+    c.Acessos += 1;
     switch (b1) {
         KWARP16_CASOS16(0x00) KWARP16_CASOS16(0x10) KWARP16_CASOS16(0x20) KWARP16_CASOS16(0x30)
         KWARP16_CASOS16(0x40) KWARP16_CASOS16(0x50) KWARP16_CASOS16(0x60) KWARP16_CASOS16(0x70)
         KWARP16_CASOS16(0x80) KWARP16_CASOS16(0x90) KWARP16_CASOS16(0xA0) KWARP16_CASOS16(0xB0)
         KWARP16_CASOS16(0xC0) KWARP16_CASOS16(0xD0) KWARP16_CASOS16(0xE0) KWARP16_CASOS16(0xF0)
     }
-    Incrementa(m.ContAcessos, ac);
 }
 
 #undef KWARP16_CASOS16
 #undef KWARP16_CASO
+
+// One instruction with the Maquina up to date before and after, as a single step runs it.
+inline void ExecutaInstrucaoCompleta(Maquina& m, PainelFrontal& painel) {
+    Registradores r;
+    Cpu c(r);
+    Carrega(c, m);
+    c.Aviso = 0;
+    ExecutaInstrucaoNucleo(m, c);
+    Salva(m, c);
+    if (c.Aviso) Conclui(m, c.Aviso, c.EnderecoES, c.ValorES, painel);
+}
 
 } // namespace kwarp16::nucleo

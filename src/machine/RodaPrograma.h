@@ -3,12 +3,21 @@
 // It is a template over the front panel so that the calls made after every instruction
 // (the event pump, the register refresh) are bound at compile time: each front end passes
 // its own final panel class and pays no virtual call per instruction.
+//
+// A panel may say how many pumps from now on have nothing to do before one that has
+// (uint64_t BombasAteCompleta(), at least 1, that one included) and do that one
+// (void BombaCompleta()); ProcessaEventos must then count down the same way. The loop then
+// keeps the processor state in a local Cpu between two pumps that have work and counts the
+// empty ones itself; without that, every pump is a complete one.
 #pragma once
 
 #include "machine/Dispositivos.h"
 #include "machine/Execucao.h"
 #include "machine/ExecucaoNucleo.h"
 #include "machine/Painel.h"
+
+#include <concepts>
+#include <cstdint>
 
 namespace kwarp16 {
 
@@ -18,6 +27,28 @@ inline void PedeParada(Maquina& m, PainelFrontal& painel) {
     painel.MostraMensagem("Execução cancelada pelo usuário.");
     m.Rodando = false;
 }
+
+template <class Painel>
+concept PainelComContagem = requires(Painel& p) {
+    { p.BombasAteCompleta() } -> std::same_as<uint64_t>;
+    p.BombaCompleta();
+};
+
+namespace nucleo {
+
+template <class Painel>
+uint64_t BombasAteCompleta(Painel& painel) {
+    if constexpr (PainelComContagem<Painel>) return painel.BombasAteCompleta();
+    else return 1;
+}
+
+template <class Painel>
+void BombaCompleta(Painel& painel) {
+    if constexpr (PainelComContagem<Painel>) painel.BombaCompleta();
+    else painel.ProcessaEventos();
+}
+
+} // namespace nucleo
 
 template <class Painel>
 void RodaPrograma(Maquina& m, Painel& painel) {
@@ -30,13 +61,29 @@ void RodaPrograma(Maquina& m, Painel& painel) {
     if (!m.ModoCompatibilidade) painel.IniciaTimerCPU(m.IntervaloTimer);
     m.Rodando = true;
 
-    while (m.Rodando && m.Reg[7] != m.Breakpoint) {
-        nucleo::ExecutaInstrucaoNucleo(m, painel);
-        if (painel.AtualizarRegistradores()) painel.AtualizaRegistradores();
-        painel.ProcessaEventos();
-        // Also after the instruction or the event that ended the run.
-        if (!m.ModoCompatibilidade) TestaInterrupcao(m);
+    // After every instruction, in this order: what the instruction left to finish, the
+    // register refresh, the pump, and (normal mode) the interrupt test, which also follows
+    // the instruction or the event that ended the run. Only these steps can end the run.
+    nucleo::Registradores registradores;
+    nucleo::Cpu c(registradores);
+    nucleo::Carrega(c, m);
+    c.Contagem = c.ContagemSalva = nucleo::BombasAteCompleta(painel);
+    while (c.R[7] != c.Breakpoint) {
+        nucleo::ExecutaInstrucaoNucleo(m, c);
+        if (c.Aviso || c.Contagem == 0 || painel.AtualizarRegistradores()) [[unlikely]] {
+            nucleo::Salva(m, c);
+            if (c.Aviso) nucleo::Conclui(m, c.Aviso, c.EnderecoES, c.ValorES, painel);
+            if (painel.AtualizarRegistradores()) painel.AtualizaRegistradores();
+            if (c.Contagem == 0) {
+                nucleo::BombaCompleta(painel);
+                c.Contagem = c.ContagemSalva = nucleo::BombasAteCompleta(painel);
+            }
+            if (!m.ModoCompatibilidade) TestaInterrupcao(m);
+            nucleo::Carrega(c, m);
+            if (!c.Rodando) break;
+        }
     }
+    nucleo::Salva(m, c);
 
     if (m.Reg[7] == m.Breakpoint) painel.MostraMensagem("Breakpoint atingido. Execução terminada.");
     painel.AtualizaTudo();

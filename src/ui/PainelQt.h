@@ -35,6 +35,9 @@ class PainelQt final : public PainelFrontal {
         if (--FContagem == 0) [[unlikely]]
             BombaCompleta();
     }
+    // Pumps until the next complete one, that one included.
+    uint64_t BombasAteCompleta() const { return FContagem; }
+    void BombaCompleta();
     void IniciaTimerCPU(int milissegundos) override;
     void ParaTimerCPU() override;
     bool ContadoresHabilitados() const override;
@@ -53,7 +56,6 @@ class PainelQt final : public PainelFrontal {
     static constexpr std::chrono::microseconds IntervaloQuadro{16000};
 
   private:
-    void BombaCompleta();
 
     TMainForm& FForm;
     Maquina& FMaquina;

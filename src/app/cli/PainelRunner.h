@@ -64,9 +64,11 @@ public:
     void ProcessaEventos() override {
         if (--FContagem == 0) BombaCompleta();
     }
-
-private:
+    // Pumps until the next complete one, that one included; BombaCompleta takes them all
+    // as done.
+    uint64_t BombasAteCompleta() const { return FContagem; }
     void BombaCompleta() {
+        FContagem = 0;
         Contabiliza();
         if (FPosEntrada < Entrada.size() && !(FMaquina.Memoria[EndStatusTeclado] & 0x80))
             TeclaDigitada(FMaquina, Entrada[FPosEntrada++]);
@@ -85,6 +87,7 @@ private:
         ProgramaContagem();
     }
 
+private:
     // Adds the pumps counted down so far to the run's and the timer's counts.
     void Contabiliza() {
         const uint64_t feitos = FPasso - FContagem;
