@@ -29,6 +29,7 @@ int EnderecoEfetivo(Maquina& m, int modo, int registrador) {
     c.TamRI = u.TamanhoRI;
     const int e = nucleo::EA(m, c, modo & 7, registrador & 7);
     m.Reg = regs;
+    m.Reg[7] = c.PC;
     // Recorded as far as the six bytes of "RI:" go.
     std::memcpy(u.BytesRI.data(), c.RI.data(), u.BytesRI.size());
     u.TamanhoRI = std::min<uint8_t>(c.TamRI, static_cast<uint8_t>(u.BytesRI.size()));

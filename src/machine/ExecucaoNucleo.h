@@ -36,7 +36,17 @@ using Registradores = std::array<uint16_t, 8>;
 
 struct Cpu {
     explicit Cpu(Registradores& registradores) : R(registradores.data()) {}
+    // R0 to R6; R[7] is not used: the PC is a field of its own, so that fetching, which
+    // every instruction does, does not go through memory.
     uint16_t* R;
+    uint16_t PC = 0;
+
+    // A register chosen by an operand field, the PC included.
+    [[gnu::always_inline]] uint16_t Le(int r) const { return r == 7 ? PC : R[r]; }
+    [[gnu::always_inline]] void Escreve(int r, uint16_t v) {
+        if (r == 7) PC = v;
+        else R[r] = v;
+    }
     unsigned N = 0, Z = 0, V = 0, C = 0; // each a word of its own, kept apart in host registers
     uint8_t Aviso = 0;
     bool Rodando = false;
@@ -58,6 +68,7 @@ struct Cpu {
 
 [[gnu::always_inline]] inline void Carrega(Cpu& c, const Maquina& m) {
     std::memcpy(c.R, m.Reg.data(), sizeof m.Reg);
+    c.PC = m.Reg[7];
     c.N = m.FlagN;
     c.Z = m.FlagZ;
     c.V = m.FlagV;
@@ -69,7 +80,8 @@ struct Cpu {
 }
 
 [[gnu::always_inline]] inline void Salva(Maquina& m, Cpu& c) {
-    std::memcpy(m.Reg.data(), c.R, sizeof m.Reg);
+    std::memcpy(m.Reg.data(), c.R, 7 * sizeof(uint16_t));
+    m.Reg[7] = c.PC;
     m.FlagN = static_cast<uint8_t>(c.N);
     m.FlagZ = static_cast<uint8_t>(c.Z);
     m.FlagV = static_cast<uint8_t>(c.V);
@@ -95,8 +107,8 @@ struct Cpu {
 }
 
 [[gnu::always_inline]] inline uint8_t BusByte(const Maquina& m, Cpu& c) {
-    const uint8_t b = m.Memoria[c.R[7]];
-    ++c.R[7];
+    const uint8_t b = m.Memoria[c.PC];
+    ++c.PC;
     return b;
 }
 
@@ -108,7 +120,7 @@ struct Cpu {
 // An operand of the one- and two-operand groups: a register (e < 0), a word below the I/O
 // region, or a byte inside it.
 [[gnu::always_inline]] inline uint16_t LeValor(const Maquina& m, Cpu& c, int e) {
-    if (e < 0) return c.R[e + 8];
+    if (e < 0) return c.Le(e + 8);
     if (e < m.InicioES) {
         c.Acessos += 2;
         return LePalavra(m, static_cast<uint16_t>(e));
@@ -121,7 +133,7 @@ struct Cpu {
 // region is written by Conclui (it may count an IPS change and refresh the display).
 [[gnu::always_inline]] inline void EscreveValor(Maquina& m, Cpu& c, int e, uint16_t v) {
     if (e < 0) {
-        c.R[e + 8] = v;
+        c.Escreve(e + 8, v);
     } else if (e < m.InicioES) {
         EscrevePalavra(m, static_cast<uint16_t>(e), v);
         c.Acessos += 2;
@@ -144,34 +156,39 @@ struct Cpu {
 // The address of an operand in modes 1 to 7, with the mode's side effects (register
 // change, index word fetched, recorded and counted).
 [[gnu::always_inline]] inline uint16_t EnderecoMemoria(const Maquina& m, Cpu& c, int modo, int r) {
-    uint16_t* R = c.R;
     switch (modo) {
     case 1: {
-        const uint16_t a = R[r];
-        R[r] = static_cast<uint16_t>(a + 2);
+        const uint16_t a = c.Le(r);
+        c.Escreve(r, static_cast<uint16_t>(a + 2));
         return a;
     }
-    case 2: R[r] = static_cast<uint16_t>(R[r] - 2); return R[r];
-    case 4: return R[r];
+    case 2: {
+        const auto a = static_cast<uint16_t>(c.Le(r) - 2);
+        c.Escreve(r, a);
+        return a;
+    }
+    case 4: return c.Le(r);
     case 5: {
-        const uint16_t a = R[r];
-        R[r] = static_cast<uint16_t>(a + 2);
+        const uint16_t a = c.Le(r);
+        c.Escreve(r, static_cast<uint16_t>(a + 2));
         c.Acessos += 2;
         return LePalavra(m, a);
     }
-    case 6:
-        R[r] = static_cast<uint16_t>(R[r] - 2);
+    case 6: {
+        const auto a = static_cast<uint16_t>(c.Le(r) - 2);
+        c.Escreve(r, a);
         c.Acessos += 2;
-        return LePalavra(m, R[r]);
+        return LePalavra(m, a);
+    }
     default: { // 3 and 7: index word taken from the instruction stream and recorded
-        const uint16_t pc = R[7];
+        const uint16_t pc = c.PC;
         c.RI[c.TamRI] = m.Memoria[pc];
         c.RI[c.TamRI + 1] = m.Memoria[static_cast<uint16_t>(pc + 1)];
         c.TamRI = static_cast<uint8_t>(c.TamRI + 2);
         const uint16_t d = LePalavra(m, pc);
-        R[7] = static_cast<uint16_t>(pc + 2);
+        c.PC = static_cast<uint16_t>(pc + 2);
         c.Acessos += 2;
-        const uint16_t a = static_cast<uint16_t>(R[r] + d);
+        const uint16_t a = static_cast<uint16_t>(c.Le(r) + d);
         if (modo == 3) return a;
         c.Acessos += 2;
         return LePalavra(m, a);
@@ -239,8 +256,8 @@ template <int Grupo>
 // One operand: a register, or a memory address (CLR does not read it, TST does not write).
 template <int Op>
 [[gnu::always_inline]] inline void UmOperandoRegistrador(Cpu& c, int r) {
-    const uint16_t v = OperaUm<Op>(c, c.R[r]);
-    if (Op != 5) c.R[r] = v;
+    const uint16_t v = OperaUm<Op>(c, c.Le(r));
+    if (Op != 5) c.Escreve(r, v);
 }
 template <int Op>
 [[gnu::always_inline]] inline void UmOperandoMemoria(Maquina& m, Cpu& c, uint16_t e) {
@@ -252,9 +269,9 @@ template <int Op>
 // is read before the source (MOV does not read it); CMP writes nothing.
 template <int Grupo>
 [[gnu::always_inline]] inline void DoisOperandosRegistrador(Maquina& m, Cpu& c, int src, int r) {
-    const uint16_t d = c.R[r];
+    const uint16_t d = c.Le(r);
     const uint16_t v = OperaDois<Grupo>(c, LeValor(m, c, src), d);
-    if (Grupo != 0xC) c.R[r] = v;
+    if (Grupo != 0xC) c.Escreve(r, v);
 }
 template <int Grupo>
 [[gnu::always_inline]] inline void DoisOperandosMemoria(Maquina& m, Cpu& c, int src, uint16_t e) {
@@ -354,8 +371,8 @@ template <unsigned B1>
             c.Aviso |= AvisoRTI;
         } else { // RTS
             const int k = b1 & 7;
-            R[7] = R[k];
-            R[k] = LePalavra(m, R[6]);
+            c.PC = c.Le(k);
+            c.Escreve(k, LePalavra(m, R[6]));
             c.Acessos += 2;
             R[6] = static_cast<uint16_t>(R[6] + 2);
         }
@@ -372,17 +389,17 @@ template <unsigned B1>
 
     switch (grupo) {
     case 0x3: // branches
-        if (CondicaoAtendida<b1 & 15>(c)) R[7] = static_cast<uint16_t>(R[7] + static_cast<int8_t>(b2));
+        if (CondicaoAtendida<b1 & 15>(c)) c.PC = static_cast<uint16_t>(c.PC + static_cast<int8_t>(b2));
         return;
     case 0x5: { // SOB
         const int k = b1 & 7;
-        R[k] = static_cast<uint16_t>(R[k] - 1);
-        if (R[k] != 0) R[7] = static_cast<uint16_t>(R[7] - static_cast<int8_t>(b2));
+        c.Escreve(k, static_cast<uint16_t>(c.Le(k) - 1));
+        if (c.Le(k) != 0) c.PC = static_cast<uint16_t>(c.PC - static_cast<int8_t>(b2));
         return;
     }
     case 0x4: { // JMP
         const int dst = EA(m, c, (b2 >> 3) & 7, b2 & 7);
-        if (dst >= 0) R[7] = static_cast<uint16_t>(dst);
+        if (dst >= 0) c.PC = static_cast<uint16_t>(dst);
         return;
     }
     case 0x6: { // JSR
@@ -390,12 +407,12 @@ template <unsigned B1>
         if (dst < 0) return;
         const int k = b1 & 7;
         R[6] = static_cast<uint16_t>(R[6] - 2);
-        EscrevePalavra(m, R[6], R[k]);
+        EscrevePalavra(m, R[6], c.Le(k));
         c.Acessos += 2;
         // The push may have written the interrupt status or enable byte.
         if (static_cast<uint16_t>(R[6] - (EndStatusInt - 1)) <= 2) c.Aviso |= AvisoSincroniza;
-        R[k] = R[7];
-        R[7] = static_cast<uint16_t>(dst);
+        c.Escreve(k, c.PC);
+        c.PC = static_cast<uint16_t>(dst);
         return;
     }
     case 0x8: {
@@ -428,6 +445,17 @@ template <unsigned B1>
     return bytes;
 }
 
+// The start of every instruction: its first byte fetched and returned.
+[[gnu::always_inline]] inline uint8_t IniciaInstrucao(const Maquina& m, Cpu& c) {
+    // The mnemonic is the disassembly of what stands at PC before anything changes: keep
+    // those bytes and build the text only when it is shown.
+    c.Mnem = BytesMnemonico(m, c.PC);
+    --c.Contagem;
+    c.TamRI = 1;
+    c.Acessos += 1;
+    return BusByte(m, c);
+}
+
 #define KWARP16_CASO(n)                                                                       \
     case n: ExecutaOpcode<n>(m, c); break;
 #define KWARP16_CASOS16(n)                                                                    \
@@ -439,14 +467,7 @@ template <unsigned B1>
 // Executes the instruction at PC on the Cpu. What needs the Maquina up to date is left in
 // c.Aviso for Conclui.
 [[gnu::always_inline]] inline void ExecutaInstrucaoNucleo(Maquina& m, Cpu& c) {
-    // The mnemonic is the disassembly of what stands at PC before anything changes: keep
-    // those bytes and build the text only when it is shown.
-    c.Mnem = BytesMnemonico(m, c.R[7]);
-    --c.Contagem;
-    c.TamRI = 1;
-    const uint8_t b1 = BusByte(m, c);
-    c.Acessos += 1;
-    switch (b1) {
+    switch (IniciaInstrucao(m, c)) {
         KWARP16_CASOS16(0x00) KWARP16_CASOS16(0x10) KWARP16_CASOS16(0x20) KWARP16_CASOS16(0x30)
         KWARP16_CASOS16(0x40) KWARP16_CASOS16(0x50) KWARP16_CASOS16(0x60) KWARP16_CASOS16(0x70)
         KWARP16_CASOS16(0x80) KWARP16_CASOS16(0x90) KWARP16_CASOS16(0xA0) KWARP16_CASOS16(0xB0)

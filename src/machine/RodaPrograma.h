@@ -68,7 +68,7 @@ void RodaPrograma(Maquina& m, Painel& painel) {
     nucleo::Cpu c(registradores);
     nucleo::Carrega(c, m);
     c.Contagem = c.ContagemSalva = nucleo::BombasAteCompleta(painel);
-    while (c.R[7] != c.Breakpoint) {
+    while (c.PC != c.Breakpoint) {
         nucleo::ExecutaInstrucaoNucleo(m, c);
         if (c.Aviso || c.Contagem == 0 || painel.AtualizarRegistradores()) [[unlikely]] {
             nucleo::Salva(m, c);
