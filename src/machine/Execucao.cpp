@@ -12,8 +12,8 @@ namespace kwarp16 {
 
 
 uint16_t SomaComFlags(Maquina& m, uint16_t a, uint16_t b, unsigned vem) {
-    nucleo::Registradores regs;
-    nucleo::Cpu c(regs);
+    nucleo::Trabalho t;
+    nucleo::Cpu c(t);
     const uint16_t r = nucleo::Soma(c, a, b, vem);
     m.FlagC = static_cast<uint8_t>(c.C);
     m.FlagV = static_cast<uint8_t>(c.V);
@@ -21,14 +21,14 @@ uint16_t SomaComFlags(Maquina& m, uint16_t a, uint16_t b, unsigned vem) {
 }
 
 int EnderecoEfetivo(Maquina& m, int modo, int registrador) {
-    nucleo::Registradores regs;
-    nucleo::Cpu c(regs);
+    nucleo::Trabalho t;
+    nucleo::Cpu c(t);
     nucleo::Carrega(c, m);
     auto& u = m.Ultima;
     std::memcpy(c.RI.data(), u.BytesRI.data(), u.BytesRI.size());
     c.TamRI = u.TamanhoRI;
     const int e = nucleo::EA(m, c, modo & 7, registrador & 7);
-    m.Reg = regs;
+    m.Reg = t.R;
     m.Reg[7] = c.PC;
     // Recorded as far as the six bytes of "RI:" go.
     std::memcpy(u.BytesRI.data(), c.RI.data(), u.BytesRI.size());

@@ -15,7 +15,9 @@
 #include "machine/Painel.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace kwarp16::nucleo {
 
@@ -30,15 +32,41 @@ enum Aviso : uint8_t {
     AvisoInterrupcao = 16,   // an enabled interrupt is pending (normal mode)
 };
 
-// The registers are apart from the rest (Cpu::R points to them): indexed by operand fields
-// they must stay in memory, while the other fields can then live in host registers.
-using Registradores = std::array<uint16_t, 8>;
+// What the run loop stores after nearly every instruction, apart from the rest of the Cpu
+// (which can then live in host registers): R0 to R6, indexed by operand fields, and the
+// bytes at PC before the last instruction.
+struct Trabalho {
+    std::array<uint16_t, 8> R{};
+    uint64_t Mnem = 0;
+};
+
+// The host processor matches a load against earlier stores by the low bits of their
+// addresses first: a store into Trabalho whose address agrees, modulo 4096, with memory the
+// program reads next makes that read wait. The run loop places its Trabalho where it agrees
+// with simulated addresses 2880..2943 (modulo 4096), away from where programs usually keep
+// their code and data, rather than wherever the stack happens to put it.
+class AreaTrabalho {
+public:
+    static constexpr uintptr_t Deslocamento = 2880;
+    explicit AreaTrabalho(const Maquina& m) {
+        const auto base = reinterpret_cast<uintptr_t>(FBytes);
+        const auto alvo = reinterpret_cast<uintptr_t>(m.Memoria.data()) + Deslocamento;
+        T = new (FBytes + (((alvo - base) & 4095) & ~uintptr_t{63})) Trabalho{};
+    }
+    AreaTrabalho(const AreaTrabalho&) = delete;
+    AreaTrabalho& operator=(const AreaTrabalho&) = delete;
+    Trabalho* T;
+
+private:
+    alignas(64) unsigned char FBytes[4096 + 64];
+};
 
 struct Cpu {
-    explicit Cpu(Registradores& registradores) : R(registradores.data()) {}
+    explicit Cpu(Trabalho& t) : R(t.R.data()), Mnem(&t.Mnem) {}
     // R0 to R6; R[7] is not used: the PC is a field of its own, so that fetching, which
     // every instruction does, does not go through memory.
     uint16_t* R;
+    uint64_t* Mnem;
     uint16_t PC = 0;
 
     // A register chosen by an operand field, the PC included.
@@ -57,9 +85,8 @@ struct Cpu {
     uint64_t Contagem = 0;
     uint64_t ContagemSalva = 0;
     uint64_t Acessos = 0; // not yet added to ContAcessos
-    // The last instruction: the eight bytes at PC before it ran (its first two bytes are the
-    // first two of "RI:"), and the index words it fetched, at RI[2..TamRI).
-    uint64_t Mnem = 0;
+    // The last instruction: the eight bytes at PC before it ran (*Mnem; its first two bytes
+    // are the first two of "RI:"), and the index words it fetched, at RI[2..TamRI).
     uint8_t TamRI = 1;
     std::array<uint8_t, 8> RI{}; // two spare bytes for EnderecoEfetivo called on its own
     int EnderecoES = 0;
@@ -92,7 +119,7 @@ struct Cpu {
         Incrementa(m.ContTotalInstrucoes, n);
         if (c.Tratando) Incrementa(m.ContInstrucoesTratamento, n);
         auto& u = m.Ultima;
-        std::memcpy(u.BytesMnemonico.data(), &c.Mnem, 8);
+        std::memcpy(u.BytesMnemonico.data(), c.Mnem, 8);
         u.TamanhoRI = c.TamRI;
         u.BytesRI[0] = u.BytesMnemonico[0];
         u.BytesRI[1] = u.BytesMnemonico[1];
@@ -449,7 +476,7 @@ template <unsigned B1>
 [[gnu::always_inline]] inline uint8_t IniciaInstrucao(const Maquina& m, Cpu& c) {
     // The mnemonic is the disassembly of what stands at PC before anything changes: keep
     // those bytes and build the text only when it is shown.
-    c.Mnem = BytesMnemonico(m, c.PC);
+    *c.Mnem = BytesMnemonico(m, c.PC);
     --c.Contagem;
     c.TamRI = 1;
     c.Acessos += 1;
@@ -480,8 +507,8 @@ template <unsigned B1>
 
 // One instruction with the Maquina up to date before and after, as a single step runs it.
 inline void ExecutaInstrucaoCompleta(Maquina& m, PainelFrontal& painel) {
-    Registradores r;
-    Cpu c(r);
+    Trabalho t;
+    Cpu c(t);
     Carrega(c, m);
     c.Aviso = 0;
     ExecutaInstrucaoNucleo(m, c);

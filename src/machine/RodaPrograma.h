@@ -64,8 +64,8 @@ void RodaPrograma(Maquina& m, Painel& painel) {
     // After every instruction, in this order: what the instruction left to finish, the
     // register refresh, the pump, and (normal mode) the interrupt test, which also follows
     // the instruction or the event that ended the run. Only these steps can end the run.
-    nucleo::Registradores registradores;
-    nucleo::Cpu c(registradores);
+    nucleo::AreaTrabalho area(m);
+    nucleo::Cpu c(*area.T);
     nucleo::Carrega(c, m);
     c.Contagem = c.ContagemSalva = nucleo::BombasAteCompleta(painel);
     while (c.PC != c.Breakpoint) {
