@@ -21,7 +21,6 @@
 
 namespace kwarp16::nucleo {
 
-
 // What an instruction leaves to be finished with the Maquina up to date (Conclui), and the
 // interrupt test of the run loop. Zero on the ordinary path.
 enum Aviso : uint8_t {

@@ -56,7 +56,6 @@ class PainelQt final : public PainelFrontal {
     static constexpr std::chrono::microseconds IntervaloQuadro{16000};
 
   private:
-
     TMainForm& FForm;
     Maquina& FMaquina;
     uint32_t FContagem = InstrucoesPorConsulta;
