@@ -27,10 +27,10 @@ void BM_RodaPelaJanela(benchmark::State& state) {
     bench::CarregaProgramaMisto(*m);
     int64_t total = 0;
     for (auto _ : state) {
-        const int32_t antes = m->ContTotalInstrucoes;
+        const int64_t antes = m->ContTotalInstrucoes;
         QTimer::singleShot(300, &form, [&form] { form.MnuExecRodarClick(); });
         form.MnuExecRodarClick();
-        total += static_cast<uint32_t>(m->ContTotalInstrucoes - antes);
+        total += m->ContTotalInstrucoes - antes;
     }
     state.SetItemsProcessed(total);
     state.counters["IPS"] =

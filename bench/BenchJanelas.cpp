@@ -39,7 +39,7 @@ class PainelJanelas final : public PainelFrontal {
     void AtualizaDisplay() override { Display->AtualizaDisplay(); }
     void MarcaExecucao() override {}
     void DesmarcaExecucao() override {}
-    void ProcessaEventos() override {}
+    uint64_t ProcessaEventos() override { return 1; }
     void IniciaTimerCPU(int) override {}
     void ParaTimerCPU() override {}
 };

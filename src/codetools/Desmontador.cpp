@@ -1,29 +1,22 @@
 #include "codetools/Desmontador.h"
 
 #include "codetools/Numeros.h"
+#include "machine/ConjuntoInstrucoes.h"
 #include "machine/Maquina.h"
-
-#include <cstring>
 
 namespace kwarp16 {
 
 namespace {
 
-constexpr const char* NomesDesvio[15] = {"BR  ", "BNE ", "BEQ ", "BPL ", "BMI ",
-                                         "BVC ", "BVS ", "BCC ", "BCS ", "BGE ",
-                                         "BLT ", "BGT ", "BLE ", "BHI ", "BLS "};
-constexpr const char* NomesUmOperando[12] = {"CLR ", "NOT ", "INC ", "DEC ", "NEG ", "TST ",
-                                             "ROR ", "ROL ", "ASR ", "ASL ", "ADC ", "SBC "};
-constexpr const char* NomesDoisOperandos[6] = {"MOV ", "ADD ", "SUB ", "CMP ", "AND ", "OR  "};
-
 uint16_t Palavra(const uint8_t* b) { return static_cast<uint16_t>((b[0] << 8) | b[1]); }
 
 std::string LetrasFlags(uint8_t b0) {
+    const int c = CondicoesB1(b0);
     std::string s;
-    if (b0 & 8) s += 'N';
-    if (b0 & 4) s += 'Z';
-    if (b0 & 2) s += 'V';
-    if (b0 & 1) s += 'C';
+    if (c & 8) s += 'N';
+    if (c & 4) s += 'Z';
+    if (c & 2) s += 'V';
+    if (c & 1) s += 'C';
     return s;
 }
 
@@ -49,59 +42,59 @@ std::string FormataOperando(int modo, int registrador, uint16_t palavra, bool de
     default: s += ')'; break;
     }
     if (modo >= 4) s += ')';
-    const bool palavraPropria = (modo & 3) == 3 || ((modo & 3) == 1 && registrador == 7);
-    if (palavraPropria) proximoEndereco += 2;
+    if (TemPalavra(modo, registrador)) proximoEndereco += 2;
     return s;
 }
 
+// The name from the instruction table in its four columns ("BR  ", "CLR "), then the
+// operands in the form the table gives. An encoding without a mnemonic is its operands alone;
+// an instruction without operands its name alone.
 std::string Desmonta(const uint8_t* b, bool decimal, bool compatibilidade,
                      int32_t& proximoEndereco) {
-    const uint8_t b0 = b[0];
-    const int baixo = b0 & 15;
-    const char regB0 = static_cast<char>('0' + (b0 & 7));
-    proximoEndereco += 1;
-    switch (b0 >> 4) {
-    case 0x0: return "NOP";
-    case 0x1: return "CCC " + LetrasFlags(b0);
-    case 0x2: return "SCC " + LetrasFlags(b0);
-    case 0x3:
-        proximoEndereco += 1;
-        return (baixo < 15 ? NomesDesvio[baixo] : "") + FormataNumero(b[1], decimal);
-    case 0x4:
-    case 0x6: {
-        proximoEndereco += 1;
-        std::string s = (b0 >> 4) == 4 ? "JMP " : std::string("JSR R") + regB0 + ", ";
-        const int modo = (b[1] >> 3) & 7, reg = b[1] & 7;
-        if (modo == 0) return s + "R" + static_cast<char>('0' + reg);
-        return s + FormataOperando(modo, reg, Palavra(b + 2), decimal, proximoEndereco);
+    const uint8_t b0 = b[0], b1 = b[1];
+    const Decodificacao& d = Decodifica(b0, compatibilidade);
+    proximoEndereco += TemSegundoByte(d.Operandos) ? 2 : 1;
+    std::string s;
+    if (d.Linha >= 0) {
+        s = ConjuntoInstrucoes[d.Linha].Mnemonico;
+        if (d.Operandos == Operandos::Nenhum) return s;
+        s.resize(4, ' ');
     }
-    case 0x5:
-        proximoEndereco += 1;
-        return std::string("SOB R") + regB0 + ", " + FormataNumero(b[1], decimal);
-    case 0x7:
-        if (baixo >= 8 && !compatibilidade) return "RTI";
-        return std::string("RTS R") + regB0;
-    case 0x8: {
-        proximoEndereco += 1;
-        std::string s = baixo < 12 ? NomesUmOperando[baixo] : "";
-        return s + FormataOperando((b[1] >> 3) & 7, b[1] & 7, Palavra(b + 2), decimal,
-                                   proximoEndereco);
-    }
-    case 0xF: return "HLT";
-    default: {
-        proximoEndereco += 1;
-        const int modoF = (b0 >> 1) & 7;
-        const int regF = ((b0 & 1) << 2) | (b[1] >> 6);
-        const int modoD = (b[1] >> 3) & 7, regD = b[1] & 7;
-        const bool fontePalavra = modoF == 3 || modoF == 7 || (regF == 7 && (modoF == 1 || modoF == 5));
-        std::string s = NomesDoisOperandos[(b0 >> 4) - 9];
+    const auto registrador = [&s, b0] {
+        s += 'R';
+        s += static_cast<char>('0' + RegistradorB1(b0));
+    };
+    const auto operando = [&](uint8_t campo, const uint8_t* palavra) {
+        s += FormataOperando(ModoCampo(campo), RegistradorCampo(campo), Palavra(palavra), decimal,
+                             proximoEndereco);
+    };
+    switch (d.Operandos) {
+    case Operandos::Nenhum: break;
+    case Operandos::Condicoes: s += LetrasFlags(b0); break;
+    case Operandos::Deslocamento: s += FormataNumero(b1, decimal); break;
+    case Operandos::Endereco:
+    case Operandos::Destino: operando(b1, b + 2); break;
+    case Operandos::RegistradorDeslocamento:
+        registrador();
+        s += ", ";
+        s += FormataNumero(b1, decimal);
+        break;
+    case Operandos::RegistradorEndereco:
+        registrador();
+        s += ", ";
+        operando(b1, b + 2);
+        break;
+    case Operandos::Registrador: registrador(); break;
+    case Operandos::FonteDestino: {
+        // The destination's index word follows the source's word, if the source owns one.
+        const int modoF = ModoFonte(b0), regF = RegistradorFonte(b0, b1);
         s += FormataOperando(modoF, regF, Palavra(b + 2), decimal, proximoEndereco);
         s += ", ";
-        s += FormataOperando(modoD, regD, Palavra(b + (fontePalavra ? 4 : 2)), decimal,
-                             proximoEndereco);
-        return s;
+        operando(b1, b + (TemPalavra(modoF, regF) ? 4 : 2));
+        break;
     }
     }
+    return s;
 }
 
 std::string Desmonta(const Maquina& m, uint16_t endereco, int32_t& proximoEndereco) {

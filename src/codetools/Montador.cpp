@@ -17,11 +17,6 @@ static_assert(TabelaMnemonicos.size() == 168);
 
 namespace {
 
-// The slots of TabelaMnemonicos, grouped by how their operands are encoded.
-constexpr int SlotNop = 0, SlotCcc = 1, SlotScc = 2, SlotBr = 3, SlotBls = 17, SlotJmp = 18,
-              SlotSob = 19, SlotJsr = 20, SlotRts = 21, SlotClr = 22, SlotSbc = 33, SlotMov = 34,
-              SlotOr = 39, SlotHlt = 40, SlotRti = 41;
-
 bool Valido(int32_t v) {
     return v >= 0 && v <= 65535;
 }
@@ -47,10 +42,18 @@ bool LeListaNumeros(std::string_view linha, bool decimal, std::vector<uint8_t>& 
     return true;
 }
 
-// The slot whose mnemonic begins the line, or -1 when there is none.
+// The slot whose mnemonic begins the line (its row of the instruction table), or -1 when
+// there is none.
 int ProcuraSlot(std::string& linha) {
-    if (Comeca(linha, "BR") || Comeca(linha, "OR")) linha.insert(2, " ");
-    if (Comeca(linha, "OR ")) return SlotOr; // "OR " also occurs inside "ROR "
+    // A two-letter mnemonic gets its blank ("BR5", "OR R1,R2") and is taken as it is: "OR "
+    // would otherwise be found inside "ROR " ("BR " is found at its own slot anyway).
+    for (size_t i = 0; i < ConjuntoInstrucoes.size(); ++i) {
+        const std::string_view m = ConjuntoInstrucoes[i].Mnemonico;
+        if (m.size() == 2 && Comeca(linha, m)) {
+            linha.insert(2, " ");
+            return static_cast<int>(i);
+        }
+    }
     const std::string_view inicio = std::string_view(linha).substr(0, 3);
     const size_t p = inicio.empty() ? std::string_view::npos : TabelaMnemonicos.find(inicio);
     if (p == std::string_view::npos) return -1;
@@ -98,14 +101,14 @@ class TMontador {
         FPainel.MostraMensagem(mensagem);
         return false;
     }
-    bool Condicao(int base, std::string_view operandos);
-    bool Desvio(int slot, std::string_view operandos);
-    bool Salto(std::string_view operandos);
-    bool Sob(std::string_view operandos);
-    bool Jsr(std::string_view operandos);
-    bool Rts(std::string_view operandos);
-    bool UmOperando(int slot, std::string_view operandos);
-    bool DoisOperandos(int slot, std::string_view operandos);
+    bool Condicao(uint8_t b0, std::string_view operandos);
+    bool Desvio(uint8_t b0, std::string_view operandos);
+    bool Salto(uint8_t b0, std::string_view operandos);
+    bool Sob(uint8_t b0, std::string_view operandos);
+    bool Jsr(uint8_t b0, std::string_view operandos);
+    bool Rts(uint8_t b0, std::string_view operandos);
+    bool UmOperando(uint8_t b0, std::string_view operandos);
+    bool DoisOperandos(uint8_t b0, std::string_view operandos);
 
     Maquina& FMaquina;
     PainelFrontal& FPainel;
@@ -133,36 +136,28 @@ int TMontador::Monta(std::string_view texto) {
     for (char c : std::string_view(linha).substr(std::min<size_t>(3, linha.size())))
         if (c != ' ') operandos += c;
 
+    // Encoded by the form of the slot's operands; the first byte comes from the table.
+    const Instrucao& instrucao = ConjuntoInstrucoes[slot];
+    const uint8_t b0 = instrucao.Byte0;
     bool ok = true;
-    if (slot == SlotNop)
-        FBytes = {0x00};
-    else if (slot == SlotHlt)
-        FBytes = {0xF0};
-    else if (slot == SlotRti) {
+    switch (instrucao.Operandos) {
+    case Operandos::Nenhum:
         // Compatibility mode has no RTI: 78..7F are RTS there.
-        if (FMaquina.ModoCompatibilidade) {
+        if (instrucao.SoModoNormal && FMaquina.ModoCompatibilidade) {
             Erro("ERRO: Instrução desconhecida (" + linha + ").");
             return 0;
         }
-        FBytes = {0x78};
-    } else if (slot == SlotCcc)
-        ok = Condicao(0x10, operandos);
-    else if (slot == SlotScc)
-        ok = Condicao(0x20, operandos);
-    else if (slot >= SlotBr && slot <= SlotBls)
-        ok = Desvio(slot, operandos);
-    else if (slot == SlotJmp)
-        ok = Salto(operandos);
-    else if (slot == SlotSob)
-        ok = Sob(operandos);
-    else if (slot == SlotJsr)
-        ok = Jsr(operandos);
-    else if (slot == SlotRts)
-        ok = Rts(operandos);
-    else if (slot >= SlotClr && slot <= SlotSbc)
-        ok = UmOperando(slot, operandos);
-    else
-        ok = DoisOperandos(slot, operandos);
+        FBytes = {b0};
+        break;
+    case Operandos::Condicoes: ok = Condicao(b0, operandos); break;
+    case Operandos::Deslocamento: ok = Desvio(b0, operandos); break;
+    case Operandos::Endereco: ok = Salto(b0, operandos); break;
+    case Operandos::RegistradorDeslocamento: ok = Sob(b0, operandos); break;
+    case Operandos::RegistradorEndereco: ok = Jsr(b0, operandos); break;
+    case Operandos::Registrador: ok = Rts(b0, operandos); break;
+    case Operandos::Destino: ok = UmOperando(b0, operandos); break;
+    case Operandos::FonteDestino: ok = DoisOperandos(b0, operandos); break;
+    }
     if (!ok) return 0;
 
     FBytes.insert(FBytes.end(), FPalavras.begin(), FPalavras.end());
@@ -170,8 +165,8 @@ int TMontador::Monta(std::string_view texto) {
 }
 
 // CCC and SCC: each of N, Z, V, C adds its bit; letters may repeat, in any order.
-bool TMontador::Condicao(int base, std::string_view operandos) {
-    int b = base;
+bool TMontador::Condicao(uint8_t b0, std::string_view operandos) {
+    int b = b0;
     for (std::string_view c : Caracteres(operandos)) {
         if (Eh(c, 'N'))
             b |= 8;
@@ -190,7 +185,7 @@ bool TMontador::Condicao(int base, std::string_view operandos) {
 
 // A raw displacement byte (a negative number counts back), or "A" and the target address.
 // The distance to a target is not checked: its low 8 bits are taken as they are.
-bool TMontador::Desvio(int slot, std::string_view operandos) {
+bool TMontador::Desvio(uint8_t b0, std::string_view operandos) {
     if (operandos.empty()) return Erro("ERRO: Deslocamento requerido.");
     int32_t deslocamento;
     if (operandos[0] == 'A') {
@@ -202,22 +197,22 @@ bool TMontador::Desvio(int slot, std::string_view operandos) {
         if (!Valido(deslocamento))
             return Erro("ERRO: Valor inválido (" + std::string(operandos) + ").");
     }
-    FBytes = {Byte(0x30 + slot - SlotBr), Byte(deslocamento)};
+    FBytes = {b0, Byte(deslocamento)};
     return true;
 }
 
-bool TMontador::Salto(std::string_view operandos) {
+bool TMontador::Salto(uint8_t b0, std::string_view operandos) {
     const Operando d = LeOperando(operandos, FDecimal, FPainel);
     if (d.Falhou) return false;
     if (d.Modo == 0) return Erro("ERRO: Modo ilegal (0).");
-    FBytes = {0x40, Byte(8 * d.Modo + d.Registrador)};
+    FBytes = {b0, Byte(8 * d.Modo + d.Registrador)};
     AcrescentaPalavra(FPalavras, d.Palavra);
     return true;
 }
 
 // SOB Rn, D: the machine subtracts D from the PC, so a target lies before the instruction.
 // Only the register of the first operand is used, but a word it carries is still written.
-bool TMontador::Sob(std::string_view operandos) {
+bool TMontador::Sob(uint8_t b0, std::string_view operandos) {
     const size_t virgula = operandos.find(',');
     if (virgula == std::string_view::npos) return Erro("ERRO: Esperado ','.");
     const Operando r = LeOperando(operandos.substr(0, virgula), FDecimal, FPainel);
@@ -237,13 +232,13 @@ bool TMontador::Sob(std::string_view operandos) {
     }
     if (!valido || deslocamento < -128 || deslocamento > 127)
         return Erro("ERRO: Valor inválido (" + std::string(texto) + ").");
-    FBytes = {Byte(0x50 + r.Registrador), Byte(deslocamento)};
+    FBytes = {Byte(b0 + r.Registrador), Byte(deslocamento)};
     AcrescentaPalavra(FPalavras, r.Palavra);
     return true;
 }
 
 // JSR Rn, D: what stands between the register digit and the comma is not looked at.
-bool TMontador::Jsr(std::string_view operandos) {
+bool TMontador::Jsr(uint8_t b0, std::string_view operandos) {
     const size_t virgula = operandos.find(',');
     if (virgula == std::string_view::npos) return Erro("ERRO: Esperado ','.");
     const auto c = Caracteres(operandos);
@@ -253,38 +248,38 @@ bool TMontador::Jsr(std::string_view operandos) {
     const Operando d = LeOperando(operandos.substr(virgula + 1), FDecimal, FPainel);
     if (d.Falhou) return false;
     if (d.Modo == 0) return Erro("ERRO: Modo ilegal (0).");
-    FBytes = {Byte(0x60 + (c[1][0] - '0')), Byte(8 * d.Modo + d.Registrador)};
+    FBytes = {Byte(b0 + (c[1][0] - '0')), Byte(8 * d.Modo + d.Registrador)};
     AcrescentaPalavra(FPalavras, d.Palavra);
     return true;
 }
 
-bool TMontador::Rts(std::string_view operandos) {
+bool TMontador::Rts(uint8_t b0, std::string_view operandos) {
     if (operandos.empty()) return Erro("ERRO: Registrador requerido.");
     const auto c = Caracteres(operandos);
     if (!Eh(CaractereEm(c, 0), 'R') || !EhRegistrador(CaractereEm(c, 1)))
         return Erro("ERRO: Registrador inválido (" + std::string(CaractereEm(c, 0)) +
                     std::string(CaractereEm(c, 1)) + ").");
-    FBytes = {Byte(0x70 + (c[1][0] - '0'))};
+    FBytes = {Byte(b0 + (c[1][0] - '0'))};
     return true;
 }
 
-bool TMontador::UmOperando(int slot, std::string_view operandos) {
+bool TMontador::UmOperando(uint8_t b0, std::string_view operandos) {
     const Operando d = LeOperando(operandos, FDecimal, FPainel);
     if (d.Falhou) return false;
-    FBytes = {Byte(0x80 + slot - SlotClr), Byte(8 * d.Modo + d.Registrador)};
+    FBytes = {b0, Byte(8 * d.Modo + d.Registrador)};
     AcrescentaPalavra(FPalavras, d.Palavra);
     return true;
 }
 
 // Source fields: B1 bits 3..1 mode, B1 bit 0 and B2 bits 7..6 the register.
-bool TMontador::DoisOperandos(int slot, std::string_view operandos) {
+bool TMontador::DoisOperandos(uint8_t b0, std::string_view operandos) {
     const size_t virgula = operandos.find(',');
     if (virgula == std::string_view::npos) return Erro("ERRO: Esperado ','.");
     const Operando f = LeOperando(operandos.substr(0, virgula), FDecimal, FPainel);
     if (f.Falhou) return false;
     const Operando d = LeOperando(operandos.substr(virgula + 1), FDecimal, FPainel);
     if (d.Falhou) return false;
-    FBytes = {Byte(0x90 + 16 * (slot - SlotMov) + 2 * f.Modo + f.Registrador / 4),
+    FBytes = {Byte(b0 + 2 * f.Modo + f.Registrador / 4),
               Byte(64 * (f.Registrador % 4) + 8 * d.Modo + d.Registrador)};
     AcrescentaPalavra(FPalavras, f.Palavra);
     AcrescentaPalavra(FPalavras, d.Palavra);

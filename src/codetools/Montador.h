@@ -1,6 +1,10 @@
 // The one-line assembler: a line typed in the program window becomes bytes in memory.
 #pragma once
 
+#include "machine/ConjuntoInstrucoes.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -9,11 +13,23 @@ namespace kwarp16 {
 struct Maquina;
 class PainelFrontal;
 
-// 42 slots of four characters; a mnemonic's slot is its position in the text divided by 4.
-inline constexpr std::string_view TabelaMnemonicos =
-    "NOP CCC SCC BR  BNE BEQ BPL BMI BVC BVS BCC BCS BGE BLT BGT BLE BHI BLS "
-    "JMP SOB JSR RTS CLR NOT INC DEC NEG TST ROR ROL ASR ASL ADC SBC "
-    "MOV ADD SUB CMP AND OR  HLT RTI ";
+// The text the assembler searches for a mnemonic (Part 2.3): the mnemonics of the
+// instruction table in its order, each padded to four characters, so that a mnemonic's slot
+// (its row of the table) is its position in the text divided by 4.
+namespace detalhe {
+constexpr std::array<char, 4 * ConjuntoInstrucoes.size()> MontaTextoMnemonicos() {
+    std::array<char, 4 * ConjuntoInstrucoes.size()> t{};
+    for (size_t i = 0; i < ConjuntoInstrucoes.size(); ++i) {
+        const std::string_view m = ConjuntoInstrucoes[i].Mnemonico;
+        for (size_t j = 0; j < 4; ++j)
+            t[4 * i + j] = j < m.size() ? m[j] : ' ';
+    }
+    return t;
+}
+inline constexpr auto TextoMnemonicos = MontaTextoMnemonicos();
+} // namespace detalhe
+inline constexpr std::string_view TabelaMnemonicos(detalhe::TextoMnemonicos.data(),
+                                                   detalhe::TextoMnemonicos.size());
 
 // Assembles one line (a list of numbers, or one instruction) at an address, in the machine's
 // base and mode. Returns the number of bytes written, 1..9; after an error the messages have

@@ -9,7 +9,7 @@ ResultadoTecla TeclaDigitada(Maquina& m, uint32_t codigo) {
     m.Memoria[EndDadoTeclado] = static_cast<uint8_t>(codigo);
     if (!m.ModoCompatibilidade) {
         m.Memoria[EndStatusInt] |= 0x02;
-        Incrementa(m.ContPedidosTeclado);
+        ++m.ContPedidosTeclado;
     }
     return ResultadoTecla::Aceita;
 }
@@ -17,7 +17,7 @@ ResultadoTecla TeclaDigitada(Maquina& m, uint32_t codigo) {
 bool TickTimer(Maquina& m) {
     if (m.ModoCompatibilidade || !m.Rodando) return false;
     m.Memoria[EndStatusInt] |= 0x01;
-    Incrementa(m.ContPedidosTimer);
+    ++m.ContPedidosTimer;
     return true;
 }
 
@@ -33,12 +33,12 @@ void EntraInterrupcao(Maquina& m) {
     m.Memoria[EndStatusInt] |= 0x80;
     m.Memoria[EndHabilitaInt] &= 0x7F;
     m.Reg[7] = LePalavra(m, EndVetorInt);
-    Incrementa(m.ContAtendimentos);
+    ++m.ContAtendimentos;
     m.TratandoInterrupcao = true;
 }
 
 std::string TextoEstatisticas(const Maquina& m) {
-    auto linha = [](const char* texto, int32_t n) { return texto + std::to_string(n) + "\r\n"; };
+    auto linha = [](const char* texto, int64_t n) { return texto + std::to_string(n) + "\r\n"; };
     return linha("Total de instruções executadas: ", m.ContTotalInstrucoes) +
            linha("Instruções em tratamento de interrupção: ", m.ContInstrucoesTratamento) +
            linha("Atendimentos de interrupção: ", m.ContAtendimentos) +

@@ -19,8 +19,8 @@ inline constexpr int InicioESNormal = 65472;
 inline constexpr int InicioESCompatibilidade = 65498;
 inline constexpr int TamanhoMemoria = 65536;
 
-// What the last executed instruction left for the "RI:" and "Mnem:" fields. The texts are
-// built only when shown (TextoRI, TextoMnemonico), from the bytes and the base and mode in
+// What the last executed instruction left for the "RI:" and "Mnem:" fields. Whoever shows
+// the texts builds them (codetools/TextosInstrucao.h) from the bytes and the base and mode in
 // force when the instruction ran, so they read exactly as if built at that moment.
 struct RegistroInstrucao {
     std::array<uint8_t, 6> BytesRI{}; // opcode byte(s), then index words of modes 3 and 7
@@ -37,8 +37,10 @@ struct Maquina {
     uint8_t FlagN = 0, FlagZ = 0, FlagV = 0, FlagC = 0;
     uint16_t Breakpoint = 0;
     RegistroInstrucao Ultima;
-    int32_t ContAcessos = 0;
-    int32_t ContInstrucoes = 0;
+    // The counters are 64-bit (a mend: 32 bits wrapped after seconds of a run), so they are
+    // never negative; the readouts show their last five digits, the statistics box all.
+    int64_t ContAcessos = 0;
+    int64_t ContInstrucoes = 0;
 
     bool Rodando = false;
     bool MemoriaModificada = false;
@@ -50,22 +52,17 @@ struct Maquina {
     bool TratandoInterrupcao = false;
 
     // Interrupt statistics: they count always, shown only when switched on.
-    int32_t ContTotalInstrucoes = 0;
-    int32_t ContInstrucoesTratamento = 0;
-    int32_t ContAtendimentos = 0;
-    int32_t ContRTI = 0;
-    int32_t ContPedidosTeclado = 0;
-    int32_t ContIPSTecladoLigado = 0;
-    int32_t ContIPSTecladoDesligado = 0;
-    int32_t ContPedidosTimer = 0;
-    int32_t ContIPSTimerLigado = 0;
-    int32_t ContIPSTimerDesligado = 0;
+    int64_t ContTotalInstrucoes = 0;
+    int64_t ContInstrucoesTratamento = 0;
+    int64_t ContAtendimentos = 0;
+    int64_t ContRTI = 0;
+    int64_t ContPedidosTeclado = 0;
+    int64_t ContIPSTecladoLigado = 0;
+    int64_t ContIPSTecladoDesligado = 0;
+    int64_t ContPedidosTimer = 0;
+    int64_t ContIPSTimerLigado = 0;
+    int64_t ContIPSTimerDesligado = 0;
 };
-
-// The counters are 32-bit and wrap like the machine's own integers instead of overflowing.
-[[gnu::always_inline]] inline void Incrementa(int32_t& contador, uint32_t quanto = 1) {
-    contador = static_cast<int32_t>(static_cast<uint32_t>(contador) + quanto);
-}
 
 // Word access, big-endian. A word whose first byte is at 65535 takes its second byte from
 // address 0: memory wraps there, as the PC does.

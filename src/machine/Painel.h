@@ -3,6 +3,7 @@
 // runner and the tests' recording fake implement them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,11 @@ public:
     virtual void DesmarcaExecucao() = 0; // normal pointer, Rodar caption and hints
     virtual bool AtualizarRegistradores() const { return false; }
     virtual void AtualizaRegistradores() {}
-    virtual void ProcessaEventos() = 0; // handle pending events between two instructions
+    // The pump: handles pending events between two instructions and answers how many
+    // instructions the run loop is to execute before the next pump (at least 1). The loop
+    // owns the countdown; its first pump follows the first instruction. Outside a run the
+    // answer is not used.
+    virtual uint64_t ProcessaEventos() = 0;
     virtual void IniciaTimerCPU(int milissegundos) = 0;
     virtual void ParaTimerCPU() = 0;
     virtual bool ContadoresHabilitados() const { return false; }

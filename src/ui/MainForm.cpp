@@ -1,11 +1,11 @@
 #include "ui/MainForm.h"
 
 #include "codetools/Numeros.h"
+#include "codetools/TextosInstrucao.h"
 #include "components/Bits.h"
 #include "components/Lcd.h"
 #include "components/Led.h"
 #include "files/Lote.h"
-#include "machine/Execucao.h"
 #include "machine/Maquina.h"
 #include "ui/Aparencia.h"
 #include "ui/DadosForm.h"

@@ -45,13 +45,11 @@ void PainelQt::Bip() {
 
 void PainelQt::MarcaExecucao() {
     FForm.MarcaExecucao();
-    FContagem = InstrucoesPorConsulta;
     FUltimaBomba = FUltimoQuadro = std::chrono::steady_clock::now();
 }
 
 void PainelQt::DesmarcaExecucao() {
     FForm.DesmarcaExecucao();
-    FContagem = 1; // outside a run every call pumps
 }
 
 void PainelQt::IniciaTimerCPU(int milissegundos) {
@@ -79,24 +77,24 @@ void PainelQt::MostraEstadoDaExecucao() {
     }
 }
 
-void PainelQt::BombaCompleta() {
-    FContagem = InstrucoesPorConsulta;
+uint64_t PainelQt::ProcessaEventos() {
     if (!FMaquina.Rodando) {
         // A pump asked for outside a run (a long file operation showing its progress).
         QCoreApplication::processEvents();
-        FContagem = 1;
-        return;
+        return 1;
     }
     const auto agora = std::chrono::steady_clock::now();
-    if (agora - FUltimaBomba < IntervaloBomba) return;
-    // Nothing is painted between two pumps, so refreshing the readouts once a frame shows
-    // what a refresh after every instruction would.
-    if (agora - FUltimoQuadro >= IntervaloQuadro) {
-        MostraEstadoDaExecucao();
-        FUltimoQuadro = agora;
+    if (agora - FUltimaBomba >= IntervaloBomba) {
+        // Nothing is painted between two pumps, so refreshing the readouts once a frame
+        // shows what a refresh after every instruction would.
+        if (agora - FUltimoQuadro >= IntervaloQuadro) {
+            MostraEstadoDaExecucao();
+            FUltimoQuadro = agora;
+        }
+        QCoreApplication::processEvents();
+        FUltimaBomba = std::chrono::steady_clock::now();
     }
-    QCoreApplication::processEvents();
-    FUltimaBomba = std::chrono::steady_clock::now();
+    return FIntervalo.Proximo();
 }
 
 } // namespace kwarp16

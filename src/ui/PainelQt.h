@@ -1,10 +1,12 @@
 // The program's front panel: what the core reports goes to the main window and its
-// companions. During a run it keeps the cost per instruction to a countdown: Qt's event
-// queue is pumped about every millisecond of real time and the readouts are refreshed at
+// companions. During a run the loop pumps after a varying count of instructions (about a
+// thousand; IntervaloBombas.h says why it varies); the pump looks at the clock, and Qt's
+// event queue is pumped about every millisecond of real time and the readouts refreshed at
 // screen rate, which shows nothing different from a refresh after every instruction, since
 // nothing is painted between two pumps.
 #pragma once
 
+#include "machine/IntervaloBombas.h"
 #include "machine/Painel.h"
 
 #include <chrono>
@@ -31,13 +33,7 @@ class PainelQt final : public PainelFrontal {
     void DesmarcaExecucao() override;
     // The readouts follow the run from the pump, at screen rate.
     bool AtualizarRegistradores() const override { return false; }
-    void ProcessaEventos() override {
-        if (--FContagem == 0) [[unlikely]]
-            BombaCompleta();
-    }
-    // Pumps until the next complete one, that one included.
-    uint64_t BombasAteCompleta() const { return FContagem; }
-    void BombaCompleta();
+    uint64_t ProcessaEventos() override;
     void IniciaTimerCPU(int milissegundos) override;
     void ParaTimerCPU() override;
     bool ContadoresHabilitados() const override;
@@ -50,7 +46,7 @@ class PainelQt final : public PainelFrontal {
     // "Atualizar Registradores" is checked) and a display the program wrote to.
     void MostraEstadoDaExecucao();
 
-    // Instructions between two looks at the clock.
+    // Instructions between two looks at the clock, on average.
     static constexpr uint32_t InstrucoesPorConsulta = 1024;
     static constexpr std::chrono::microseconds IntervaloBomba{1000};
     static constexpr std::chrono::microseconds IntervaloQuadro{16000};
@@ -58,7 +54,7 @@ class PainelQt final : public PainelFrontal {
   private:
     TMainForm& FForm;
     Maquina& FMaquina;
-    uint32_t FContagem = InstrucoesPorConsulta;
+    IntervaloBombas FIntervalo{InstrucoesPorConsulta};
     bool FDisplayPendente = false;
     std::chrono::steady_clock::time_point FUltimaBomba{};
     std::chrono::steady_clock::time_point FUltimoQuadro{};

@@ -1,9 +1,11 @@
-// The run loop keeps the processor state in a local copy between two pumps that have work
-// (the runner's panel says how many pumps are empty). A panel without that count makes the
-// loop write the state back and read it again after every instruction. Both must end in
-// exactly the same machine: random programs, with keyboard, timer, interrupts, I/O stores,
-// breakpoints and the instruction limit, are run both ways and compared field by field.
+// The run loop keeps the processor state in a local copy between two pumps (the runner's
+// panel answers how many instructions may run before the next pump that may have work). A
+// panel that pumps after every instruction makes the loop write the state back and read it
+// again after every instruction. Both must end in exactly the same machine: random programs,
+// with keyboard, timer, interrupts, I/O stores, breakpoints and the instruction limit, are
+// run both ways and compared field by field.
 #include "app/cli/PainelRunner.h"
+#include "codetools/TextosInstrucao.h"
 #include "machine/Execucao.h"
 #include "machine/RodaPrograma.h"
 
@@ -15,24 +17,26 @@
 namespace kwarp16 {
 namespace {
 
-// The runner's panel behind a panel that only has ProcessaEventos: every pump is complete.
-class PainelSemContagem final : public PainelFrontal {
+// The runner's panel behind a panel that asks for a pump after every instruction.
+class PainelPassoAPasso final : public PainelFrontal {
 public:
-    explicit PainelSemContagem(PainelRunner& p) : P(p) {}
+    explicit PainelPassoAPasso(PainelRunner& p) : P(p) {}
     void MostraMensagem(const std::string& t) override { P.MostraMensagem(t); }
     void AtualizaTudo() override { P.AtualizaTudo(); }
     void AtualizaPC() override { P.AtualizaPC(); }
     void AtualizaDisplay() override { P.AtualizaDisplay(); }
     void MarcaExecucao() override { P.MarcaExecucao(); }
     void DesmarcaExecucao() override { P.DesmarcaExecucao(); }
-    void ProcessaEventos() override { P.ProcessaEventos(); }
+    uint64_t ProcessaEventos() override {
+        P.ProcessaEventos();
+        return 1;
+    }
     void IniciaTimerCPU(int ms) override { P.IniciaTimerCPU(ms); }
     void ParaTimerCPU() override { P.ParaTimerCPU(); }
 
 private:
     PainelRunner& P;
 };
-static_assert(PainelComContagem<PainelRunner> && !PainelComContagem<PainelSemContagem>);
 
 struct Cenario {
     bool compat;
@@ -119,7 +123,7 @@ TEST(LacoRapido, TerminaNaMesmaMaquinaQueComPassosSincronizados) {
         if (s.timer == 0) inicial->IntervaloTimer = 100000; // no tick in real time
 
         const Resultado rapido = Roda<PainelRunner>(*inicial, s);
-        const Resultado passo = Roda<PainelSemContagem>(*inicial, s);
+        const Resultado passo = Roda<PainelPassoAPasso>(*inicial, s);
         ComparaMaquinas(*rapido.m, *passo.m);
         EXPECT_EQ(rapido.mensagens, passo.mensagens);
         EXPECT_EQ(rapido.limite, passo.limite);
@@ -157,7 +161,7 @@ TEST(LacoRapido, InterrupcaoArmadaPorUmEmpilhamentoEntraLogoDepois) {
     EscrevePalavra(*inicial, EndVetorInt, 200);
 
     const Resultado rapido = Roda<PainelRunner>(*inicial, {false, 1000, 0, {}});
-    const Resultado passo = Roda<PainelSemContagem>(*inicial, {false, 1000, 0, {}});
+    const Resultado passo = Roda<PainelPassoAPasso>(*inicial, {false, 1000, 0, {}});
     ComparaMaquinas(*rapido.m, *passo.m);
     EXPECT_EQ(rapido.m->Reg[7], 201);
     EXPECT_EQ(rapido.m->ContAtendimentos, 1);

@@ -3,6 +3,7 @@
 #include "codetools/Desmontador.h"
 #include "codetools/Montador.h"
 #include "codetools/Numeros.h"
+#include "machine/ConjuntoInstrucoes.h"
 #include "machine/Maquina.h"
 #include "support/Gravador.h"
 
@@ -54,51 +55,50 @@ std::optional<int> DeslocamentoRelido(uint8_t d, bool decimal, bool sob) {
     return r < 128 ? std::optional<int>(r) : std::nullopt;
 }
 
+// The plain encoding of what the disassembler shows, by the form of the operands that the
+// instruction table gives its first byte.
 Esperado Simples(const uint8_t* b, bool decimal, bool compat) {
     const uint8_t b0 = b[0], b1 = b[1];
-    const int modo = (b1 >> 3) & 7;
+    const Decodificacao& d = Decodifica(b0, compat);
+    if (d.Linha < 0) return {Esperado::NaoInstrucao, {}};
+    const uint8_t base = ConjuntoInstrucoes[d.Linha].Byte0;
+    const auto registrador = static_cast<uint8_t>(base + RegistradorB1(b0));
+    const int modo = ModoCampo(b1);
+    const auto campo = static_cast<uint8_t>(b1 & 0x3F);
     Bytes r;
-    switch (b0 >> 4) {
-    case 0x0: return {Esperado::Bytes_, {0x00}};
-    case 0x1:
-    case 0x2: return {Esperado::Bytes_, {b0}};
-    case 0x3: {
-        if ((b0 & 15) == 15) return {Esperado::NaoInstrucao, {}};
-        const auto d = DeslocamentoRelido(b1, decimal, false);
-        if (!d) return Recusa();
-        return {Esperado::Bytes_, {b0, static_cast<uint8_t>(*d)}};
+    switch (d.Operandos) {
+    case Operandos::Nenhum: return {Esperado::Bytes_, {base}};
+    case Operandos::Condicoes: return {Esperado::Bytes_, {b0}};
+    case Operandos::Deslocamento: {
+        const auto desl = DeslocamentoRelido(b1, decimal, false);
+        if (!desl) return Recusa();
+        return {Esperado::Bytes_, {base, static_cast<uint8_t>(*desl)}};
     }
-    case 0x4:
-    case 0x6: // JMP, JSR: a register operand is refused
+    case Operandos::RegistradorDeslocamento: {
+        const auto desl = DeslocamentoRelido(b1, decimal, true);
+        if (!desl) return Recusa();
+        return {Esperado::Bytes_, {registrador, static_cast<uint8_t>(*desl)}};
+    }
+    case Operandos::Registrador: return {Esperado::Bytes_, {registrador}};
+    case Operandos::Endereco: // a register operand is refused
+    case Operandos::RegistradorEndereco:
         if (modo == 0) return Recusa();
-        r = {static_cast<uint8_t>((b0 >> 4) == 4 ? 0x40 : 0x60 + (b0 & 7)),
-             static_cast<uint8_t>(b1 & 0x3F)};
+        r = {d.Operandos == Operandos::Endereco ? base : registrador, campo};
         if (TemIndice(modo)) Palavra(r, b + 2);
         return {Esperado::Bytes_, r};
-    case 0x5: {
-        const auto d = DeslocamentoRelido(b1, decimal, true);
-        if (!d) return Recusa();
-        return {Esperado::Bytes_,
-                {static_cast<uint8_t>(0x50 + (b0 & 7)), static_cast<uint8_t>(*d)}};
-    }
-    case 0x7:
-        if ((b0 & 8) && !compat) return {Esperado::Bytes_, {0x78}};
-        return {Esperado::Bytes_, {static_cast<uint8_t>(0x70 + (b0 & 7))}};
-    case 0x8:
-        if ((b0 & 15) >= 12) return {Esperado::NaoInstrucao, {}};
-        r = {b0, static_cast<uint8_t>(b1 & 0x3F)};
+    case Operandos::Destino:
+        r = {b0, campo};
         if (TemIndice(modo)) Palavra(r, b + 2);
         return {Esperado::Bytes_, r};
-    case 0xF: return {Esperado::Bytes_, {0xF0}};
-    default: { // two operands; immediate and absolute words are not in the text
-        const int modoF = (b0 >> 1) & 7, regF = (b0 & 1) * 4 + (b1 >> 6);
-        const bool fontePossui = TemIndice(modoF) || (regF == 7 && (modoF == 1 || modoF == 5));
+    case Operandos::FonteDestino: { // immediate and absolute words are not in the text
+        const int modoF = ModoFonte(b0);
         r = {b0, b1};
         if (TemIndice(modoF)) Palavra(r, b + 2);
-        if (TemIndice(modo)) Palavra(r, b + (fontePossui ? 4 : 2));
+        if (TemIndice(modo)) Palavra(r, b + (TemPalavra(modoF, RegistradorFonte(b0, b1)) ? 4 : 2));
         return {Esperado::Bytes_, r};
     }
     }
+    return Recusa();
 }
 
 std::string Hexa(const uint8_t* b, size_t n) {

@@ -22,7 +22,7 @@ struct Registradores {
     std::array<uint16_t, 8> Reg;
     uint8_t N, Z, V, C;
     uint16_t Breakpoint;
-    int32_t Acessos, Instrucoes;
+    int64_t Acessos, Instrucoes;
     bool operator==(const Registradores&) const = default;
 };
 Registradores Registros(const Maquina& m) {

@@ -1,7 +1,11 @@
 // One instruction at a time: set a state, execute, compare registers, flags, memory and
 // counters.
+#include "codetools/TextosInstrucao.h"
+#include "machine/Dispositivos.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
+#include "machine/nucleo/Aritmetica.h"
+#include "machine/nucleo/Enderecamento.h"
 #include "support/Gravador.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +196,7 @@ TEST_F(Execucao, TabelaDeInstrucoes) {
         ReiniciaMaquina(m, painel);
         m.Memoria.fill(0);
         if (c.prepara) c.prepara(m);
-        const int32_t acessosAntes = m.ContAcessos;
+        const int64_t acessosAntes = m.ContAcessos;
         Executa(c.bytes);
         EXPECT_EQ(m.FlagN, c.flags.N);
         EXPECT_EQ(m.FlagZ, c.flags.Z);
@@ -362,9 +366,30 @@ TEST_F(Execucao, ContadoresDeInstrucoes) {
     EXPECT_EQ(m.ContInstrucoes, 2);
     EXPECT_EQ(m.ContTotalInstrucoes, 2);
     EXPECT_EQ(m.ContInstrucoesTratamento, 2);
+}
+
+// A mend: the counters are 64-bit, so they go on past 2^31 and 2^32 instead of wrapping
+// to negative numbers, and the statistics box shows the whole number.
+TEST_F(Execucao, ContadoresDe64BitsPassamDe2ElevadoA32) {
+    constexpr int64_t Limite32 = int64_t{1} << 32;
     m.ContInstrucoes = INT32_MAX;
+    m.ContAcessos = Limite32 - 1;
+    m.ContTotalInstrucoes = Limite32 - 1;
+    m.TratandoInterrupcao = true;
+    m.ContInstrucoesTratamento = Limite32 - 2;
     Executa({0x00});
-    EXPECT_EQ(m.ContInstrucoes, INT32_MIN); // 32-bit counters wrap
+    EXPECT_EQ(m.ContInstrucoes, int64_t{INT32_MAX} + 1);
+    EXPECT_EQ(m.ContAcessos, Limite32);
+    EXPECT_EQ(m.ContTotalInstrucoes, Limite32);
+    Executa({0x00});
+    EXPECT_EQ(m.ContTotalInstrucoes, Limite32 + 1);
+    EXPECT_EQ(m.ContInstrucoesTratamento, Limite32);
+    const std::string caixa = TextoEstatisticas(m);
+    EXPECT_EQ(caixa.rfind("Total de instruções executadas: 4294967297\r\n"
+                          "Instruções em tratamento de interrupção: 4294967296\r\n",
+                          0),
+              0u)
+        << caixa;
 }
 
 TEST(Reinicia, EstadoInicial) {
@@ -393,36 +418,41 @@ TEST(Reinicia, EstadoInicial) {
     EXPECT_EQ(painel.ContAtualizaTudo, 1);
 }
 
+// The adder of Part 1.2 (SomaComFlags), tested on the core's processor state.
 TEST(SomaComFlagsTest, Casos) {
     struct {
         uint16_t a, b;
         unsigned vem;
         uint16_t r;
-        int c, v;
+        unsigned c, v;
     } casos[] = {
         {1, 2, 0, 3, 0, 0},           {0xFFFF, 1, 0, 0, 1, 0},     {0x7FFF, 1, 0, 0x8000, 0, 1},
         {0x8000, 0x8000, 0, 0, 1, 1}, {0x7FFF, 0, 1, 0x8000, 0, 1}, // the sign test sees a, b and the result
         {0xFFFF, 0xFFFF, 1, 0xFFFF, 1, 0},
     };
-    Maquina m;
-    for (const auto& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.a << "+" << c.b << "+" << c.vem);
-        m.FlagN = 1;
-        m.FlagZ = 1;
-        EXPECT_EQ(SomaComFlags(m, c.a, c.b, c.vem), c.r);
-        EXPECT_EQ(m.FlagC, c.c);
-        EXPECT_EQ(m.FlagV, c.v);
-        EXPECT_EQ(m.FlagN + m.FlagZ, 2);
+    nucleo::Trabalho t;
+    nucleo::Cpu c(t);
+    for (const auto& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.a << "+" << k.b << "+" << k.vem);
+        c.N = 1;
+        c.Z = 1;
+        EXPECT_EQ(nucleo::Soma(c, k.a, k.b, k.vem), k.r);
+        EXPECT_EQ(c.C, k.c);
+        EXPECT_EQ(c.V, k.v);
+        EXPECT_EQ(c.N + c.Z, 2u);
     }
 }
 
+// EnderecoEfetivo of Part 1.2, tested on the core's processor state.
 TEST(EnderecoEfetivoTest, ModoZeroDevolveRegistradorNegativo) {
     Maquina m;
-    for (int r = 0; r < 8; ++r) EXPECT_EQ(EnderecoEfetivo(m, 0, r), r - 8);
-    m.Reg[3] = 100;
-    EXPECT_EQ(EnderecoEfetivo(m, 2, 3), 98);
-    EXPECT_EQ(m.Reg[3], 98);
-    EXPECT_EQ(m.ContAcessos, 0);
+    nucleo::Trabalho t;
+    nucleo::Cpu c(t);
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(nucleo::EA(m, c, 0, r), r - 8);
+    c.R[3] = 100;
+    EXPECT_EQ(nucleo::EA(m, c, 2, 3), 98);
+    EXPECT_EQ(c.R[3], 98);
+    EXPECT_EQ(c.Acessos, 0u);
 }
 
 } // namespace

@@ -43,9 +43,11 @@ public:
     void DesmarcaExecucao() override { Marcado = false; Eventos.push_back("desmarca"); }
     bool AtualizarRegistradores() const override { return Registradores; }
     void AtualizaRegistradores() override { ++ContAtualizaRegistradores; }
-    void ProcessaEventos() override {
+    // Pumps after every instruction.
+    uint64_t ProcessaEventos() override {
         ++ContEventos;
         if (AoProcessarEventos) AoProcessarEventos(ContEventos);
+        return 1;
     }
     void IniciaTimerCPU(int ms) override { TimerAtivo = true; PeriodoTimer = ms; Eventos.push_back("timer+"); }
     void ParaTimerCPU() override { TimerAtivo = false; Eventos.push_back("timer-"); }

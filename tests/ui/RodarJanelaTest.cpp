@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <set>
 
 namespace kwarp16::teste {
 namespace {
@@ -198,6 +199,42 @@ TEST_F(RodarJanela, BreakpointNoPCNaoExecutaNada) {
     Acao("MnuExecRodar")->trigger();
     EXPECT_EQ(M->Reg[0], 0);
     EXPECT_EQ(Status(), "Breakpoint atingido. Execução terminada.");
+}
+
+// The pumps come after counts of instructions that vary, so the readouts of a run do not
+// show one point of a loop only: a loop of eight instructions is seen at several (with a
+// fixed count of 1024 it was always seen at the same one).
+TEST_F(RodarJanela, LacoDeOitoInstrucoesVistoEmVariasFases) {
+    Monta(0, {"NOP", "NOP", "NOP", "NOP", "NOP", "NOP", "NOP", "BR A0"});
+    std::set<uint16_t> fases;
+    int bombas = 0;
+    EmCadaBomba([&] {
+        fases.insert(M->Reg[7]);
+        if (++bombas < 40) return false;
+        Acao("MnuExecRodar")->trigger(); // stop
+        return true;
+    });
+    Acao("MnuExecRodar")->trigger();
+    EXPECT_EQ(bombas, 40);
+    EXPECT_GE(fases.size(), 4u);
+}
+
+// A mend: the counters are 64-bit. Past 2^32 the statistics box shows the whole number and
+// the readouts keep their five places (showing the last five digits), never a negative.
+TEST_F(RodarJanela, ContadoresPassamDe2ElevadoA32) {
+    Monta(0, {"INC R0", "HLT"});
+    Acao("MnuExecContarInterrup")->trigger();
+    M->ContTotalInstrucoes = (int64_t{1} << 32) - 1;
+    M->ContInstrucoes = (int64_t{1} << 32) - 1;
+    M->ContAcessos = int64_t{INT32_MAX};
+    Acao("MnuExecRodar")->trigger();
+    ASSERT_EQ(Dlg.Informacoes.size(), 1u);
+    EXPECT_EQ(Dlg.Informacoes[0].rfind("Total de instruções executadas: 4294967297\r\n", 0), 0u)
+        << Dlg.Informacoes[0];
+    EXPECT_EQ(Valor("LcdInstrucoes"), "4294967297");
+    EXPECT_EQ(Valor("LcdAcessos"), "2147483650");
+    EXPECT_EQ(Controle<TLcd>("LcdInstrucoes")->Places(), 5);
+    EXPECT_EQ(Controle<TLcd>("LcdAcessos")->Places(), 5);
 }
 
 } // namespace

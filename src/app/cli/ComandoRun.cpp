@@ -1,6 +1,7 @@
 // kwarp16-cli run: loads an image into a fresh machine and runs or steps it.
 #include "app/cli/Cli.h"
 #include "app/cli/PainelRunner.h"
+#include "codetools/TextosInstrucao.h"
 #include "files/ArquivoMemoria.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "machine/Dispositivos.h"
+#include "machine/IntervaloBombas.h"
 #include "machine/Painel.h"
 #include "machine/RodaPrograma.h"
 
@@ -43,79 +44,62 @@ public:
     void AtualizaPC() override {}
     void AtualizaDisplay() override {}
     void MarcaExecucao() override {
-        Contabiliza();
-        FExecutadas = 0;
-        ProgramaContagem();
+        FInicio = FMaquina.ContInstrucoes;
+        FRelogio.Reinicia();
     }
     void DesmarcaExecucao() override {}
 
     void IniciaTimerCPU(int milissegundos) override {
-        Contabiliza();
         FTimerAtivo = true;
-        FContTimer = 0;
+        FInicioTimer = FMaquina.ContInstrucoes;
         FPrazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(milissegundos);
-        ProgramaContagem();
     }
     void ParaTimerCPU() override { FTimerAtivo = false; }
 
-    // Keyboard, then timer, then the limit check. Most pumps have nothing to do: a countdown
-    // to the next pump that may have work (a character waiting to be typed, a timer tick
-    // due, a look at the clock, the instruction limit) keeps them to one decrement.
-    void ProcessaEventos() override {
-        if (--FContagem == 0) BombaCompleta();
-    }
-    // Pumps until the next complete one, that one included; BombaCompleta takes them all
-    // as done.
-    uint64_t BombasAteCompleta() const { return FContagem; }
-    void BombaCompleta() {
-        FContagem = 0;
-        Contabiliza();
+    // Keyboard, then timer, then the limit check. The answer lets the run go on to the next
+    // pump that may have work: a character waiting to be typed, a timer tick due, a look at
+    // the clock, the instruction limit. Instructions are counted by the machine's counter.
+    uint64_t ProcessaEventos() override {
         if (FPosEntrada < Entrada.size() && !(FMaquina.Memoria[EndStatusTeclado] & 0x80))
             TeclaDigitada(FMaquina, Entrada[FPosEntrada++]);
         if (FTimerAtivo) {
-            const bool vence = InstrucoesTimer > 0 ? FContTimer >= InstrucoesTimer
+            const bool vence = InstrucoesTimer > 0 ? DesdeOTimer() >= InstrucoesTimer
                                                    : std::chrono::steady_clock::now() >= FPrazo;
             if (vence) {
                 ParaTimerCPU();
                 if (TickTimer(FMaquina)) IniciaTimerCPU(FMaquina.IntervaloTimer);
             }
         }
-        if (FExecutadas >= LimiteInstrucoes && FMaquina.Rodando) {
+        if (Executadas() >= LimiteInstrucoes && FMaquina.Rodando) {
             LimiteAtingido = true;
             PedeParada(FMaquina, *this);
         }
-        ProgramaContagem();
+        return ProximaBomba();
     }
 
 private:
-    // Adds the pumps counted down so far to the run's and the timer's counts.
-    void Contabiliza() {
-        const uint64_t feitos = FPasso - FContagem;
-        FExecutadas += feitos;
-        FContTimer += feitos;
-        FPasso = FContagem;
+    uint64_t Executadas() const { return static_cast<uint64_t>(FMaquina.ContInstrucoes - FInicio); }
+    uint64_t DesdeOTimer() const {
+        return static_cast<uint64_t>(FMaquina.ContInstrucoes - FInicioTimer);
     }
 
-    // The number of pumps until the next one that may have work.
-    void ProgramaContagem() {
-        uint64_t n = FExecutadas < LimiteInstrucoes ? LimiteInstrucoes - FExecutadas : 1;
+    // Instructions until the next pump that may have work. The clock is looked at after a
+    // varying count, so that a tick in real time reaches no loop at a fixed point of it.
+    uint64_t ProximaBomba() {
+        uint64_t n = Executadas() < LimiteInstrucoes ? LimiteInstrucoes - Executadas() : 1;
         if (FPosEntrada < Entrada.size()) n = 1;
-        if (FTimerAtivo) {
-            const uint64_t timer = InstrucoesTimer == 0           ? 256
-                                   : FContTimer < InstrucoesTimer ? InstrucoesTimer - FContTimer
-                                                                  : 1;
-            n = std::min(n, timer);
-        }
-        FPasso = FContagem = n;
+        if (FTimerAtivo && InstrucoesTimer == 0) n = std::min(n, FRelogio.Proximo());
+        else if (FTimerAtivo)
+            n = std::min(n, DesdeOTimer() < InstrucoesTimer ? InstrucoesTimer - DesdeOTimer() : 1);
+        return n;
     }
 
     Maquina& FMaquina;
     size_t FPosEntrada = 0;
-    uint64_t FExecutadas = 0; // pumps of this run
+    int64_t FInicio = 0; // ContInstrucoes when the run began
     bool FTimerAtivo = false;
-    uint64_t FContTimer = 0; // pumps since the timer was started
-    uint64_t FContagem = 1;  // pumps left before the next complete one
-    uint64_t FPasso = 1;     // what FContagem was set to
+    int64_t FInicioTimer = 0; // ContInstrucoes when the timer was started
+    IntervaloBombas FRelogio{256};
     std::chrono::steady_clock::time_point FPrazo{};
 };
 

@@ -1,0 +1,135 @@
+// The processor state while instructions run, and its synchronisation with the Maquina.
+//
+// While instructions run, the registers, the flags and the bookkeeping of the counters and
+// of the last instruction live in a Cpu, a local copy the compiler can keep in host
+// registers (a store into the byte array of memory could otherwise change any field of the
+// Maquina, as far as the compiler knows, and force it to reload them after every store).
+// Salva writes the copy back and Carrega reads it again; the run loop does so around every
+// call that can look at or change the Maquina: the event pump, the interrupt entry and the
+// rare steps an instruction leaves to Conclui (Conclusao.h).
+#pragma once
+
+#include "machine/Dispositivos.h"
+#include "machine/Maquina.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace kwarp16::nucleo {
+
+// What an instruction leaves to be finished with the Maquina up to date (Conclui), and the
+// interrupt test of the run loop. Zero on the ordinary path.
+enum Aviso : uint8_t {
+    AvisoEscritaES = 1, // a byte store into the I/O region (EnderecoES, ValorES)
+    AvisoHLT = 2,
+    AvisoRTI = 4,
+    AvisoSincroniza = 8,   // memory the interrupt test reads may have changed
+    AvisoInterrupcao = 16, // an enabled interrupt is pending (normal mode)
+};
+
+// What the run loop stores after nearly every instruction, apart from the rest of the Cpu
+// (which can then live in host registers): R0 to R6, indexed by operand fields, and the
+// bytes at PC before the last instruction.
+struct Trabalho {
+    std::array<uint16_t, 8> R{};
+    uint64_t Mnem = 0;
+};
+
+// The host processor matches a load against earlier stores by the low bits of their
+// addresses first: a store into Trabalho whose address agrees, modulo 4096, with memory the
+// program reads next makes that read wait. The run loop places its Trabalho where it agrees
+// with simulated addresses 2880..2943 (modulo 4096), away from where programs usually keep
+// their code and data, rather than wherever the stack happens to put it.
+class AreaTrabalho {
+  public:
+    static constexpr uintptr_t Deslocamento = 2880;
+    explicit AreaTrabalho(const Maquina& m) {
+        const auto base = reinterpret_cast<uintptr_t>(FBytes);
+        const auto alvo = reinterpret_cast<uintptr_t>(m.Memoria.data()) + Deslocamento;
+        T = new (FBytes + (((alvo - base) & 4095) & ~uintptr_t{63})) Trabalho{};
+    }
+    AreaTrabalho(const AreaTrabalho&) = delete;
+    AreaTrabalho& operator=(const AreaTrabalho&) = delete;
+    Trabalho* T;
+
+  private:
+    alignas(64) unsigned char FBytes[4096 + 64];
+};
+
+struct Cpu {
+    explicit Cpu(Trabalho& t) : R(t.R.data()), Mnem(&t.Mnem) {}
+    // R0 to R6; R[7] is not used: the PC is a field of its own, so that fetching, which
+    // every instruction does, does not go through memory.
+    uint16_t* R;
+    uint64_t* Mnem;
+    uint16_t PC = 0;
+
+    // A register chosen by an operand field, the PC included.
+    [[gnu::always_inline]] uint16_t Le(int r) const { return r == 7 ? PC : R[r]; }
+    [[gnu::always_inline]] void Escreve(int r, uint16_t v) {
+        if (r == 7)
+            PC = v;
+        else
+            R[r] = v;
+    }
+    unsigned N = 0, Z = 0, V = 0, C = 0; // each a word of its own, kept apart in host registers
+    uint8_t Aviso = 0;
+    bool Rodando = false;
+    bool Tratando = false;
+    uint16_t Breakpoint = 0;
+    // A countdown, one step per instruction: the run loop pumps when it reaches zero.
+    // ContagemSalva - Contagem instructions are not yet added to the Maquina's counters.
+    uint64_t Contagem = 0;
+    uint64_t ContagemSalva = 0;
+    uint64_t Acessos = 0; // not yet added to ContAcessos
+    // The last instruction: the eight bytes at PC before it ran (*Mnem; its first two bytes
+    // are the first two of "RI:"), and the index words it fetched, at RI[2..TamRI).
+    uint8_t TamRI = 1;
+    std::array<uint8_t, 8> RI{}; // two spare bytes for an address taken on its own (tests)
+    int EnderecoES = 0;
+    uint16_t ValorES = 0;
+};
+
+[[gnu::always_inline]] inline void Carrega(Cpu& c, const Maquina& m) {
+    std::memcpy(c.R, m.Reg.data(), sizeof m.Reg);
+    c.PC = m.Reg[7];
+    c.N = m.FlagN;
+    c.Z = m.FlagZ;
+    c.V = m.FlagV;
+    c.C = m.FlagC;
+    c.Rodando = m.Rodando;
+    c.Tratando = m.TratandoInterrupcao;
+    c.Breakpoint = m.Breakpoint;
+    c.Aviso = !m.ModoCompatibilidade && InterrupcaoPendente(m) ? AvisoInterrupcao : 0;
+}
+
+[[gnu::always_inline]] inline void Salva(Maquina& m, Cpu& c) {
+    std::memcpy(m.Reg.data(), c.R, 7 * sizeof(uint16_t));
+    m.Reg[7] = c.PC;
+    m.FlagN = static_cast<uint8_t>(c.N);
+    m.FlagZ = static_cast<uint8_t>(c.Z);
+    m.FlagV = static_cast<uint8_t>(c.V);
+    m.FlagC = static_cast<uint8_t>(c.C);
+    if (c.Contagem != c.ContagemSalva) {
+        const auto n = static_cast<int64_t>(c.ContagemSalva - c.Contagem);
+        m.ContInstrucoes += n;
+        m.ContTotalInstrucoes += n;
+        if (c.Tratando) m.ContInstrucoesTratamento += n;
+        auto& u = m.Ultima;
+        std::memcpy(u.BytesMnemonico.data(), c.Mnem, 8);
+        u.TamanhoRI = c.TamRI;
+        u.BytesRI[0] = u.BytesMnemonico[0];
+        u.BytesRI[1] = u.BytesMnemonico[1];
+        std::memcpy(u.BytesRI.data() + 2, c.RI.data() + 2, 4);
+        u.Decimal = m.BaseDecimal;
+        u.Compatibilidade = m.ModoCompatibilidade;
+        u.Reiniciado = false;
+        c.ContagemSalva = c.Contagem;
+    }
+    m.ContAcessos += static_cast<int64_t>(c.Acessos);
+    c.Acessos = 0;
+}
+
+} // namespace kwarp16::nucleo
