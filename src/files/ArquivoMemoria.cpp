@@ -116,7 +116,9 @@ ResultadoCarga CarregaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialo
         resultado = ResultadoCarga::Curto;
     }
     painel.AtualizaTudo();
-    m.MemoriaModificada = false;
+    // After a short read the memory past the bytes read still holds what was there, hand
+    // edits included: the unsaved-changes mark keeps its value.
+    if (resultado != ResultadoCarga::Curto) m.MemoriaModificada = false;
     return resultado;
 }
 

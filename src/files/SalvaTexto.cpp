@@ -69,6 +69,8 @@ bool SalvaTexto(const Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
     if (!f) {
         const std::string razao = std::strerror(errno);
         painel.MostraEspera(false);
+        // The waiting text goes; the error box tells what happened.
+        painel.MostraStatus(m.Rodando ? "Rodando..." : "Ok.");
         dialogos.MostraErro("Não foi possível criar o arquivo " + nome + ": " + razao + ".");
         return false;
     }

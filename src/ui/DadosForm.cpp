@@ -36,7 +36,7 @@ struct TDadosForm::Impl {
     QLabel* LblDado = nullptr;
     TCampoEdicao* EditDado = nullptr;
     int Largura = 0;
-    int Altura = AlturaInicialJanela; // the last height accepted by the size rules
+    TAlturaJanela Altura{Form};
 
     QString Numero(int v) const { return QString::fromStdString(FormataNumero(v, M.BaseDecimal)); }
     int Endereco() const { return Grid->Linha() - 1; }
@@ -78,12 +78,9 @@ void TDadosForm::Impl::FormCreate() {
     // Exactly wide enough for both columns and the scroll bar, inside the panel's border.
     Largura = Grid->LarguraExata() + 2 * BordaPainelGrade;
     Form.setFixedWidth(Largura);
-    Form.setMinimumHeight(AlturaInicialJanela);
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        Form.setMaximumHeight(std::max(AlturaInicialJanela, tela->availableGeometry().height()));
     const QWidget* principal = PrincipalDe(Form);
     Form.move(0, principal ? principal->y() : 0);
-    Form.resize(Largura, AlturaInicialJanela);
+    Altura.Reinicia();
     Posiciona();
     Grid->DefineLinha(LinhaInicial);
 
@@ -117,7 +114,7 @@ void TDadosForm::Impl::FormShow() {
         const QRect r = principal->frameGeometry();
         Form.move(r.x() + r.width() + 2, r.y());
     }
-    Form.resize(Largura, AlturaInicialJanela);
+    Altura.Reinicia();
 }
 
 void TDadosForm::Impl::GridClick() {
@@ -204,22 +201,27 @@ void TDadosForm::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     // Restoring from the task bar is not a new showing.
     if (!evento->spontaneous()) FImpl->FormShow();
+    if (FImpl->Altura.VerificaMoldura()) emit Emoldurada();
+}
+
+void TDadosForm::moveEvent(QMoveEvent* evento) {
+    QWidget::moveEvent(evento);
+    if (FImpl->Altura.VerificaMoldura()) emit Emoldurada();
 }
 
 void TDadosForm::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
-    const int h = AjustaAltura(FImpl->Altura, evento->size().height());
-    if (h != evento->size().height()) {
-        resize(width(), h);
-        return;
-    }
-    FImpl->Altura = h;
+    if (!FImpl->Altura.AoRedimensionar(evento->size().height())) return;
     FImpl->Posiciona();
 }
 
 void TDadosForm::changeEvent(QEvent* evento) {
     QWidget::changeEvent(evento);
-    if (evento->type() == QEvent::ActivationChange && isActiveWindow()) emit Ativada();
+    if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
+        emit Ativada();
+        // Typing goes to the entry field, however the window was activated.
+        FImpl->EditDado->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void TDadosForm::closeEvent(QCloseEvent* evento) {

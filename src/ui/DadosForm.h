@@ -30,10 +30,13 @@ class TDadosForm : public QWidget {
     void Ativada();
     // Closed by its own close box: the main window unchecks "Memória - &Dados".
     void Fechada();
+    // The window system framed the window (or changed its frame): its outer size changed.
+    void Emoldurada();
 
   protected:
     void showEvent(QShowEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
+    void moveEvent(QMoveEvent* evento) override;
     void changeEvent(QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
 

@@ -16,15 +16,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kwarp16 {
 
@@ -46,6 +51,8 @@ TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::stri
     setWindowTitle(QStringLiteral("Kwarp 16i"));
     setWindowIcon(QIcon(IconePrograma()));
     setFont(FonteJanela(11, true));
+    // The buttons' tooltips show whichever window of the program is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     ConstroiMenu();
     ConectaComandosMemoria();
     menuBar()->setFont(FonteJanela(11, false));
@@ -94,6 +101,7 @@ void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDispl
         connect(programa, &TProgramaForm::Fechada, this,
                 [this] { MnuVisualizarPrograma->setChecked(false); });
         connect(programa, &TProgramaForm::CorCaptionR7, this, &TMainForm::AtualizaCorR7);
+        connect(programa, &TProgramaForm::Emoldurada, this, &TMainForm::MoveJanelas);
         // A double click in the listing zeroed the counters.
         connect(programa, &TProgramaForm::ContadoresAlterados, this, [this] {
             LcdAcessos->SetValue(QString::number(FMaquina.ContAcessos));
@@ -104,6 +112,7 @@ void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDispl
         connect(dados, &TDadosForm::Ativada, this, [this] { FJanelaProgramaAtiva = false; });
         connect(dados, &TDadosForm::Fechada, this,
                 [this] { MnuVisualizarDados->setChecked(false); });
+        connect(dados, &TDadosForm::Emoldurada, this, &TMainForm::MoveJanelas);
     }
 }
 
@@ -127,10 +136,16 @@ void TMainForm::moveEvent(QMoveEvent* evento) {
     MoveJanelas();
 }
 
+// The display goes 2 pixels below the lowest of the main, program and data windows (all
+// three aligned at the top), so that it covers none of their controls whatever the frames
+// the window system gives them.
 void TMainForm::MoveJanelas() {
     const QRect f = frameGeometry();
     const int p = FPrograma ? FPrograma->Largura() : 0;
-    if (FDisplay) FDisplay->move(f.left() - p - 2, f.top() + f.height() + 2);
+    int base = f.top() + f.height();
+    for (const QWidget* janela : {static_cast<QWidget*>(FPrograma), static_cast<QWidget*>(FDados)})
+        if (janela) base = std::max(base, f.top() + janela->frameGeometry().height());
+    if (FDisplay) FDisplay->move(f.left() - p - 2, base + 2);
     if (FDados) FDados->move(f.left() + f.width() + 2, f.top());
     if (FPrograma) FPrograma->move(f.left() - p - 2, f.top());
 }
@@ -172,9 +187,35 @@ void TMainForm::TimerStatusTimer() {
 }
 
 bool TMainForm::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::StatusTip) {
+    switch (evento->type()) {
+    case QEvent::StatusTip:
         MostraHint(static_cast<QStatusTipEvent*>(evento)->tip());
         return true;
+    case QEvent::Enter:
+        // The run and step buttons' hints have an empty status-line part.
+        if (objeto == SBRodar || objeto == SBPasso) MostraHint(QString());
+        break;
+    case QEvent::MouseMove:
+        // A disabled menu item is never made current, so Qt gives it no hint: the pointer
+        // resting on it shows its hint all the same ("Mnemônicos relativos").
+        if (auto* menu = qobject_cast<QMenu*>(objeto)) {
+            QAction* item = menu->actionAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
+            if (item && !item->isEnabled() && item != FItemDesabilitado &&
+                !item->statusTip().isEmpty())
+                MostraHint(item->statusTip());
+            FItemDesabilitado = item && !item->isEnabled() ? item : nullptr;
+        }
+        break;
+    case QEvent::KeyPress:
+        // During a run the window sees every key typed into it, even where the menu bar
+        // kept the keyboard after Alt and Esc: the characters go to the program.
+        if (FMaquina.Rodando && objeto == menuBar()) {
+            centralWidget()->setFocus(Qt::OtherFocusReason);
+            keyPressEvent(static_cast<QKeyEvent*>(evento));
+            return true;
+        }
+        break;
+    default: break;
     }
     return QMainWindow::eventFilter(objeto, evento);
 }

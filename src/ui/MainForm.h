@@ -157,6 +157,7 @@ class TMainForm : public QMainWindow {
     bool FFimSolicitado = false;
     bool FMostrada = false;
     bool FCursorOcupado = false;
+    QAction* FItemDesabilitado = nullptr; // the disabled menu item whose hint is shown
 
     // Controls.
     std::array<QGroupBox*, 8> GrpR{};

@@ -4,6 +4,7 @@
 #include "components/Lcd.h"
 #include "components/Led.h"
 #include "ui/Aparencia.h"
+#include "ui/Grupo.h"
 #include "ui/MainForm.h"
 
 #include <QFrame>
@@ -76,7 +77,7 @@ QToolButton* NovoBotao(QWidget* dono, const QString& nome, int x, int largura,
 
 QGroupBox* TMainForm::NovoGrupo(const QString& nome, const QString& titulo, int x, int y,
                                 int largura, int altura) {
-    auto* grupo = new QGroupBox(titulo, centralWidget());
+    auto* grupo = new TGrupo(titulo, centralWidget());
     grupo->setObjectName(nome);
     grupo->setGeometry(x, y, largura, altura);
     return grupo;
@@ -112,6 +113,8 @@ void TMainForm::ConstroiControles() {
     auto* cliente = new QWidget(this);
     cliente->setObjectName(QStringLiteral("Cliente"));
     cliente->setFixedSize(298, 350);
+    // Keys typed during a run come here when nothing else of the window has the focus.
+    cliente->setFocusPolicy(Qt::StrongFocus);
     setCentralWidget(cliente);
     NovoPainel(cliente, 0, 0, 298, 331, QFrame::Raised); // the bevel above the status bar
 
@@ -193,12 +196,13 @@ void TMainForm::ConstroiControles() {
     EditRI = NovoCampo(instrucao, QStringLiteral("EditRI"), 48, 20);
     EditMnem = NovoCampo(instrucao, QStringLiteral("EditMnem"), 48, 44);
 
-    // The status bar: one panel 200 wide, without bevel or size grip.
+    // The status bar: one panel stretching to the bar's right edge, without bevel or size
+    // grip.
     auto* barra = new QWidget(cliente);
     barra->setGeometry(0, 331, 298, 19);
     StatusBar = new QLabel(QStringLiteral("Kwarp 16"), barra);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setGeometry(2, 0, 198, 19);
+    StatusBar->setGeometry(2, 0, 296, 19);
     StatusBar->setFont(FonteJanela(11, false));
 }
 

@@ -11,7 +11,11 @@ QAction* TMainForm::NovaAcao(QMenu* menu, const QString& nome, const QString& ti
                              const QString& atalho, const QString& hint) {
     QAction* acao = menu->addAction(titulo);
     acao->setObjectName(nome);
-    if (!atalho.isEmpty()) acao->setShortcut(QKeySequence(atalho));
+    if (!atalho.isEmpty()) {
+        acao->setShortcut(QKeySequence(atalho));
+        // The menu's keys work from every window of the program, entry fields included.
+        acao->setShortcutContext(Qt::ApplicationShortcut);
+    }
     acao->setStatusTip(hint);
     return acao;
 }

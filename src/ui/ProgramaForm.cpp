@@ -47,7 +47,7 @@ struct TProgramaForm::Impl {
     bool ChamandoMnemonico = false;
     bool BPPendente = false; // Alt+B came from the main window while this one was inactive
     int FLargura = 0;
-    int Altura = AlturaInicialJanela; // the last height accepted by the size rules
+    TAlturaJanela Altura{Form};
 
     QString Numero(int v) const { return Texto(FormataNumero(v, M.BaseDecimal)); }
     int Endereco() const { return Grid->Linha() - 1; }
@@ -110,12 +110,9 @@ void TProgramaForm::Impl::FormCreate() {
     // border.
     FLargura = Grid->LarguraExata() + 2 * BordaPainelGrade;
     Form.setFixedWidth(FLargura);
-    Form.setMinimumHeight(AlturaInicialJanela);
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        Form.setMaximumHeight(std::max(AlturaInicialJanela, tela->availableGeometry().height()));
     const QWidget* principal = PrincipalDe(Form);
     Form.move(0, principal ? principal->y() : 0);
-    Form.resize(FLargura, AlturaInicialJanela);
+    Altura.Reinicia();
     Posiciona();
 
     QObject::connect(Grid, &TGradeMemoria::LinhaClicada, &Form, [this] { GridClick(); });
@@ -320,9 +317,12 @@ void TProgramaForm::AtualizaCampoBreakpoint() {
 }
 void TProgramaForm::FocaCampoDado() {
     FImpl->EditDado->setFocus();
+    if (isVisible() && !isActiveWindow()) activateWindow();
 }
 
 void TProgramaForm::AtalhoBreakpoint() {
+    // A hidden window has no field to go to, and nothing is kept for its next showing.
+    if (!isVisible()) return;
     FImpl->EditBP->setFocus(Qt::ShortcutFocusReason);
     if (isActiveWindow()) return;
     // The key reaches the field after the window's own activation has put the focus on the
@@ -333,14 +333,19 @@ void TProgramaForm::AtalhoBreakpoint() {
 
 void TProgramaForm::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
-    const int h = AjustaAltura(FImpl->Altura, evento->size().height());
-    if (h != evento->size().height()) {
-        resize(width(), h);
-        return;
-    }
-    FImpl->Altura = h;
+    if (!FImpl->Altura.AoRedimensionar(evento->size().height())) return;
     FImpl->Posiciona();
     FImpl->GridTopLeftChanged();
+}
+
+void TProgramaForm::moveEvent(QMoveEvent* evento) {
+    QWidget::moveEvent(evento);
+    if (FImpl->Altura.VerificaMoldura()) emit Emoldurada();
+}
+
+void TProgramaForm::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (FImpl->Altura.VerificaMoldura()) emit Emoldurada();
 }
 
 void TProgramaForm::changeEvent(QEvent* evento) {

@@ -33,9 +33,10 @@ class TProgramaForm : public QWidget {
     void RepintaGrade();
     // The breakpoint field shows FormataNumero(Breakpoint) in the current base.
     void AtualizaCampoBreakpoint();
-    // Keyboard focus to the entry field.
+    // Keyboard focus to the entry field, activating the window when it is shown.
     void FocaCampoDado();
-    // Alt+B forwarded from the main window: focus to the breakpoint field.
+    // Alt+B forwarded from the main window: focus to the breakpoint field (nothing while
+    // the window is hidden).
     void AtalhoBreakpoint();
 
   signals:
@@ -49,9 +50,13 @@ class TProgramaForm : public QWidget {
     // A double click made the selected row the PC and zeroed ContAcessos and ContInstrucoes
     // (after calling AtualizaPC): the main window shows the two counters again.
     void ContadoresAlterados();
+    // The window system framed the window (or changed its frame): its outer size changed.
+    void Emoldurada();
 
   protected:
     void resizeEvent(QResizeEvent* evento) override;
+    void moveEvent(QMoveEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     void changeEvent(QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
 

@@ -71,7 +71,8 @@ TEST_F(ArquivoMemoriaTest, EveryLengthWithTheRightSignature) {
         EXPECT_EQ(CarregaArquivo(*m, painel, dialogos, pasta / "prog.mem"), c.Resultado);
         EXPECT_EQ(painel.Mensagens, std::vector<std::string>{c.Mensagem});
         EXPECT_EQ(painel.ContAtualizaTudo, 1);
-        EXPECT_FALSE(m->MemoriaModificada);
+        // A short image leaves memory past its bytes as it was, hand edits included.
+        EXPECT_EQ(m->MemoriaModificada, c.Resultado == ResultadoCarga::Curto);
         EXPECT_EQ(Registros(*m), antes);
         size_t diferentes = 0;
         for (size_t a = 0; a < TamanhoMemoria; ++a) {

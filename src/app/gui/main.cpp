@@ -18,6 +18,7 @@ int main(int argc, char* argv[]) {
     using namespace kwarp16;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kwarp 16"));
+    CarregaTraducoesQt();
 
     std::vector<std::string> argumentos;
     for (int i = 1; i < argc; ++i)
