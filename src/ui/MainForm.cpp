@@ -54,7 +54,6 @@ TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::stri
     // The buttons' tooltips show whichever window of the program is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     ConstroiMenu();
-    ConectaComandosMemoria();
     menuBar()->setFont(FonteJanela(11, false));
     ConstroiControles();
     setFixedSize(sizeHint());

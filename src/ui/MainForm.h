@@ -131,13 +131,10 @@ class TMainForm : public QMainWindow {
     // Building the window.
     void ConstroiControles();
     void ConstroiMenu();
-    void ConectaComandosMemoria();
     QGroupBox* NovoGrupo(const QString& nome, const QString& titulo, int x, int y, int largura,
                          int altura);
     TLcd* NovoLcd(QWidget* dono, const QString& nome, int x, int y, int largura, int altura);
     TLed* NovoLed(QWidget* dono, const QString& nome, int x, int y);
-    QAction* NovaAcao(QMenu* menu, const QString& nome, const QString& titulo,
-                      const QString& atalho, const QString& hint);
 
     void MostraContadores();
     void DefinePlaces(int casas);
@@ -184,15 +181,8 @@ class TMainForm : public QMainWindow {
     QTimer* TimerStatus = nullptr;
     QTimer* TimerCPU = nullptr;
 
-    // Menu items.
-    QAction* MnuArqCarregar = nullptr;
-    QAction* MnuArqCargaParcial = nullptr;
-    QAction* MnuArqSalvar = nullptr;
-    QAction* MnuArqSalvarTexto = nullptr;
-    QAction* MnuArqSair = nullptr;
-    QAction* MnuEditIrPara = nullptr;
-    QAction* MnuEditZerar = nullptr;
-    QAction* MnuEditCopiar = nullptr;
+    // The menu items whose caption, check mark or state changes (the menu itself is a table,
+    // in MainFormMenu.cpp).
     QAction* MnuEditDecimal = nullptr;
     QAction* MnuEditHexadecimal = nullptr;
     QAction* MnuVisualizarPrograma = nullptr;
@@ -200,14 +190,10 @@ class TMainForm : public QMainWindow {
     QAction* MnuVisualizarSaida = nullptr;
     QAction* MnuVisualizarMnemRelat = nullptr;
     QAction* MnuExecRodar = nullptr;
-    QAction* MnuExecPasso = nullptr;
-    QAction* MnuExecAlterarPC = nullptr;
-    QAction* MnuExecZerarPC = nullptr;
     QAction* MnuExecAtualizarRegistradores = nullptr;
     QAction* MnuExecContarInterrup = nullptr;
     QAction* MnuExecZerarInterrup = nullptr;
     QAction* MnuExecHabilitarCompat = nullptr;
-    QAction* MnuHelpSobre = nullptr;
 
     // The file dialogs, each remembering the name last chosen in it.
     DialogosArquivoMemoria FArquivos;
