@@ -7,6 +7,7 @@
 #include "ui/Companheiras.h"
 #include "ui/GradeMemoria.h"
 #include "ui/ModeloMemoria.h"
+#include "ui/SinaisPainel.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -33,6 +34,14 @@ TDadosForm::TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QW
     };
     // Enter and Esc are handled on key-down; their characters would only beep.
     EditDado->AoCaractere = [](QChar c) { return c == QChar(13) || c == QChar(27); };
+
+    if (TSinaisPainel* s = SinaisDe(painel)) {
+        connect(s, &TSinaisPainel::TudoMudou, this, [this] {
+            RepintaGrade();
+            AtualizaCampoDado();
+        });
+        connect(s, &TSinaisPainel::BaseMudou, this, &TDadosForm::AtualizaRotulo);
+    }
 }
 
 QString TDadosForm::Numero(int v) const {

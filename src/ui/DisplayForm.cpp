@@ -2,6 +2,7 @@
 
 #include "components/DotsLcd.h"
 #include "machine/Maquina.h"
+#include "ui/SinaisPainel.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -56,6 +57,14 @@ TDisplayForm::TDisplayForm(const Maquina& m, QWidget* parent)
     }
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->geometry().center() - rect().center());
+}
+
+TDisplayForm::TDisplayForm(const Maquina& m, PainelFrontal& painel, QWidget* parent)
+    : TDisplayForm(m, parent) {
+    if (TSinaisPainel* s = SinaisDe(painel)) {
+        connect(s, &TSinaisPainel::TudoMudou, this, &TDisplayForm::AtualizaDisplay);
+        connect(s, &TSinaisPainel::DisplayMudou, this, &TDisplayForm::AtualizaDisplay);
+    }
 }
 
 TDisplayForm::~TDisplayForm() {

@@ -67,6 +67,10 @@ TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::stri
     connect(TimerCPU, &QTimer::timeout, this, &TMainForm::TimerCPUTimer);
     TimerCPU->start(100);
 
+    // The main window follows the machine like every other window.
+    connect(&FPainel.Sinais(), &TSinaisPainel::TudoMudou, this, &TMainForm::MostraTudo);
+    connect(&FPainel.Sinais(), &TSinaisPainel::PCMudou, this, &TMainForm::MostraPC);
+
     FormCreate(argumentos);
 }
 
@@ -234,12 +238,20 @@ void TMainForm::MostraContadores() {
 }
 
 void TMainForm::AtualizaTudo() {
+    FPainel.AtualizaTudo();
+}
+
+void TMainForm::AtualizaPC() {
+    FPainel.AtualizaPC();
+}
+
+void TMainForm::MostraTudo() {
     const Maquina& m = FMaquina;
     for (int i = 0; i < 7; ++i) {
         LcdR[i]->SetValue(Formata(m.Reg[i], m.BaseDecimal));
         BitsR[i]->SetValue(m.Reg[i]);
     }
-    AtualizaPC();
+    MostraPC();
     MostraContadores();
     EditRI->setText(QString::fromStdString(TextoRI(m)));
     EditMnem->setText(QString::fromStdString(TextoMnemonico(m)));
@@ -262,28 +274,12 @@ void TMainForm::AtualizaTudo() {
         setWindowTitle(QStringLiteral("Kwarp 16i"));
         LedI->SetLit(m.Memoria[EndStatusInt] & 0x80);
     }
-    if (FDisplay) FDisplay->AtualizaDisplay();
-    if (FPrograma) {
-        FPrograma->AtualizaMnemonicos();
-        FPrograma->GridClick();
-        FPrograma->RepintaGrade();
-    }
-    if (FDados) {
-        FDados->RepintaGrade();
-        FDados->AtualizaCampoDado();
-    }
 }
 
-void TMainForm::AtualizaPC() {
+void TMainForm::MostraPC() {
     const uint16_t pc = FMaquina.Reg[7];
-    if (FPrograma) AtualizaCorR7(FPrograma->LinhaAtual() == pc + 1);
     LcdR[7]->SetValue(Formata(pc, FMaquina.BaseDecimal));
     BitsR[7]->SetValue(pc);
-    if (FPrograma) FPrograma->RepintaGrade();
-}
-
-void TMainForm::AtualizaDisplay() {
-    if (FDisplay) FDisplay->AtualizaDisplay();
 }
 
 void TMainForm::AtualizaRegistradores() {
@@ -326,8 +322,7 @@ void TMainForm::MnuHexDecClick(QAction* item) {
         SBDecimal->setChecked(true);
     }
     AtualizaTudo();
-    if (FPrograma) FPrograma->AtualizaCampoBreakpoint();
-    if (FDados) FDados->AtualizaRotulo();
+    FPainel.MudouBase();
 }
 
 void TMainForm::SBDecimalClick() {

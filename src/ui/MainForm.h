@@ -60,9 +60,9 @@ class TMainForm : public QMainWindow {
     void MostraMensagem(const QString& texto);
     void MostraHint(const QString& hint);
     void MostraStatus(const QString& texto);
+    // Refreshes every window (through the front panel, whose signals they follow).
     void AtualizaTudo();
     void AtualizaPC();
-    void AtualizaDisplay();
 
     // What the run loop does on this window.
     void MarcaExecucao();
@@ -136,6 +136,9 @@ class TMainForm : public QMainWindow {
     TLcd* NovoLcd(QWidget* dono, const QString& nome, int x, int y, int largura, int altura);
     TLed* NovoLed(QWidget* dono, const QString& nome, int x, int y);
 
+    // This window's part of a refresh.
+    void MostraTudo();
+    void MostraPC();
     void MostraContadores();
     void DefinePlaces(int casas);
     void AtualizaCorR7(bool linhaDoPC);

@@ -9,6 +9,7 @@
 #include "ui/GradeMemoria.h"
 #include "ui/Marcador.h"
 #include "ui/ModeloMemoria.h"
+#include "ui/SinaisPainel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -62,6 +63,19 @@ TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialog
     EditBP->AoCaractere = [this](QChar c) { return EditBPKeyPress(c); };
     connect(EditBP, &TCampoEdicao::Entrou, this, [this] { EditBP->setSelection(0, 4); });
     connect(EditBP, &TCampoEdicao::Saiu, this, [this] { EditBPExit(); });
+
+    if (TSinaisPainel* s = SinaisDe(painel)) {
+        connect(s, &TSinaisPainel::TudoMudou, this, [this] {
+            AtualizaMnemonicos();
+            GridClick();
+            RepintaGrade();
+        });
+        connect(s, &TSinaisPainel::PCMudou, this, [this] {
+            emit CorCaptionR7(LinhaAtual() == M.Reg[7] + 1);
+            RepintaGrade();
+        });
+        connect(s, &TSinaisPainel::BaseMudou, this, &TProgramaForm::AtualizaCampoBreakpoint);
+    }
 }
 
 QString TProgramaForm::Numero(int v) const {

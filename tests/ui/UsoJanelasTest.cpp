@@ -4,6 +4,7 @@
 #include "ApoioJanelas.h"
 #include "JanelaPrincipal.h"
 #include "ui/DialogosQt.h"
+#include "components/DotsLcd.h"
 #include "ui/Grupo.h"
 #include "ui/SalvarTextoForm.h"
 
@@ -224,6 +225,27 @@ TEST_F(UsoJanelas, MolduraDoGrupoPassaPeloMeioDoTitulo) {
     EXPECT_NE(QColor(imagem.pixel(0, meio - 2)), QColor(128, 128, 128));
     // The readout sits inside the frame.
     EXPECT_GT(Controle<TLcd>("LcdR0")->parentWidget()->y(), meio);
+}
+
+// Every window follows the front panel's refreshes on its own.
+TEST_F(UsoJanelas, AsJanelasSeguemOPainel) {
+    M->Memoria[1024] = 77;
+    M->Memoria[EndDisplay] = 'K';
+    M->Reg[0] = 5;
+    Form->Painel().AtualizaTudo();
+    EXPECT_EQ(Valor("LcdR0"), "5");
+    EXPECT_EQ(Str(De(Dados.get(), "EditDado")->text()), "77");
+    const auto celulas = Display->findChildren<TDotsLcd*>();
+    ASSERT_FALSE(celulas.isEmpty());
+    EXPECT_EQ(celulas.constFirst()->Value(), QStringLiteral("K"));
+
+    M->Reg[7] = 3;
+    Form->Painel().AtualizaPC();
+    EXPECT_EQ(Valor("LcdR7"), "3");
+
+    Acao("MnuEditHexadecimal")->trigger();
+    EXPECT_EQ(Str(De<QLabel>(Dados.get(), "LblDado")->text()), "[400]:");
+    EXPECT_EQ(Str(De(Programa.get(), "EditBP")->text()), "FFFF");
 }
 
 // Enter on a focused Cancelar presses Cancelar.

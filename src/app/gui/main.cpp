@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     TDadosForm dados(*m, painel, dialogos);
     TProgramaForm programa(*m, painel, dialogos);
     TSobreForm sobre(&main);
-    TDisplayForm display(*m);
+    TDisplayForm display(*m, painel);
     main.DefineJanelas(&programa, &dados, &display, &sobre);
     TSalvarTextoForm salvarTexto(*m, &main);
     main.DefineSalvarTexto(&salvarTexto);
