@@ -22,6 +22,12 @@ int Decoracao(const QWidget& janela) {
 
 bool TAlturaJanela::AoRedimensionar(int cliente) {
     const int d = Decoracao(FJanela);
+    // The window system may still report the client height asked for before the frame was
+    // known (the same outer height under the old frame): not a drag, the height stands.
+    if (d != FDecoracaoAnterior && cliente + FDecoracaoAnterior == FAltura) {
+        FJanela.resize(FJanela.width(), FAltura - d);
+        return false;
+    }
     const int h = AjustaAltura(FAltura, cliente + d);
     if (h != cliente + d) {
         FJanela.resize(FJanela.width(), h - d);
@@ -34,6 +40,7 @@ bool TAlturaJanela::AoRedimensionar(int cliente) {
 bool TAlturaJanela::VerificaMoldura() {
     const int d = Decoracao(FJanela);
     if (d == FDecoracao) return false;
+    FDecoracaoAnterior = FDecoracao;
     FDecoracao = d;
     AplicaLimites();
     FJanela.resize(FJanela.width(), FAltura - d);

@@ -46,6 +46,7 @@ class TAlturaJanela {
     QWidget& FJanela;
     int FAltura = AlturaInicialJanela;
     int FDecoracao = 0;
+    int FDecoracaoAnterior = 0; // the frame before the last change
 };
 
 } // namespace kwarp16
