@@ -1,12 +1,16 @@
 #include "components/ControleGrafico.h"
 
+#include "components/Acessivel.h"
+
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace kwarp16 {
 
-TControleGrafico::TControleGrafico(QWidget* dono) : QWidget(dono) {}
+TControleGrafico::TControleGrafico(QWidget* dono) : QWidget(dono) {
+    InstalaAcessibilidadeControles();
+}
 
 void TControleGrafico::SetTransparent(bool transparente) {
     if (transparente == Transparent()) return;

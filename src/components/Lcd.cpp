@@ -1,5 +1,6 @@
 #include "components/Lcd.h"
 
+#include "components/Acessivel.h"
 #include "components/Fileira.h"
 #include "components/PixelsDispositivo.h"
 
@@ -79,6 +80,12 @@ std::optional<unsigned> MascaraDe(QChar c) {
 TLcd::TLcd(QWidget* dono) : TControleGrafico(dono) {
     DefineOpaco(true);
     resize(16, 21);
+}
+
+void TLcd::SetValue(const QString& valor) {
+    if (valor == FValue) return;
+    Altera(FValue, valor);
+    AvisaValorAlterado(this, valor.trimmed());
 }
 
 void TLcd::paintEvent(QPaintEvent*) {

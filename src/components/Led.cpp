@@ -1,5 +1,6 @@
 #include "components/Led.h"
 
+#include "components/Acessivel.h"
 #include "components/PixelsDispositivo.h"
 #include "components/Recursos.h"
 
@@ -19,6 +20,7 @@ void TLed::SetLit(bool valor) {
     FLit = valor;
     FPicture = CarregaBitmap(valor ? QStringLiteral("IMGLEDON") : QStringLiteral("IMGLEDOFF"));
     update();
+    AvisaValorAlterado(this, valor ? QStringLiteral("ligada") : QStringLiteral("desligada"));
 }
 
 void TLed::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 #include "Versao.h"
 #include "files/LinhaComando.h"
 #include "machine/Maquina.h"
+#include "ui/Acessibilidade.h"
 #include "ui/DadosForm.h"
 #include "ui/DialogosQt.h"
 #include "ui/DisplayForm.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kwarp 16"));
     QApplication::setApplicationVersion(QString::fromLatin1(VersaoKwarp16));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kwarp16.Kwarp16"));
+    InstalaAcessibilidadeJanelas();
 
     // Qt has taken its own options out of argv.
     std::vector<std::string> argumentos;
