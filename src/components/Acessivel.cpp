@@ -15,9 +15,25 @@ QString TextoLcd(const QString& valor) {
     return valor.trimmed();
 }
 
+// A control with a command behind its double click (a register's readout opens its
+// "Alterar" box) offers it as its press action, so that it is reached without the mouse.
 class TControleAcessivel : public QAccessibleWidget {
   public:
     TControleAcessivel(QWidget* w, QAccessible::Role papel) : QAccessibleWidget(w, papel) {}
+
+    QStringList actionNames() const override {
+        QStringList nomes = QAccessibleWidget::actionNames();
+        if (Controle()->TemDuploClique()) nomes.prepend(pressAction());
+        return nomes;
+    }
+
+    void doAction(const QString& acao) override {
+        if (acao == pressAction() && Controle()->TemDuploClique()) {
+            emit Controle()->DuploClique();
+            return;
+        }
+        QAccessibleWidget::doAction(acao);
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return Valor();
@@ -36,6 +52,8 @@ class TControleAcessivel : public QAccessibleWidget {
     }
 
   private:
+    TControleGrafico* Controle() const { return static_cast<TControleGrafico*>(widget()); }
+
     QString Valor() const {
         const QWidget* w = widget();
         if (const auto* lcd = qobject_cast<const TLcd*>(w)) return TextoLcd(lcd->Value());

@@ -28,10 +28,14 @@ void TControleGrafico::PintaFundo(QPainter& p) const {
     if (FOpaco) p.fillRect(rect(), FColor);
 }
 
+bool TControleGrafico::TemDuploClique() const {
+    static const QMetaMethod sinal = QMetaMethod::fromSignal(&TControleGrafico::DuploClique);
+    return isSignalConnected(sinal);
+}
+
 void TControleGrafico::mouseDoubleClickEvent(QMouseEvent* evento) {
     // Nobody listening: the double click belongs to the parent, as for any bare surface.
-    static const QMetaMethod sinal = QMetaMethod::fromSignal(&TControleGrafico::DuploClique);
-    if (!isSignalConnected(sinal)) {
+    if (!TemDuploClique()) {
         evento->ignore();
         return;
     }

@@ -87,6 +87,27 @@ TEST_F(Acessibilidade, IndicadoresComNomeEValor) {
     EXPECT_EQ(d.Valor.toStdString(), esperado.toStdString());
 }
 
+// A register's readout offers the double click's command as its press action: the
+// "Alterar Registrador" box, reached without the mouse. A readout without a command offers
+// nothing.
+TEST_F(Acessibilidade, LeituraDeRegistradorTemAcaoDeAlterar) {
+    Mostra();
+    QAccessibleActionInterface* r3 =
+        QAccessible::queryAccessibleInterface(Controle<QWidget>("LcdR3"))->actionInterface();
+    ASSERT_NE(r3, nullptr);
+    ASSERT_TRUE(r3->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    Dlg.RespostasTexto.push_back("300");
+    r3->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(Dlg.Perguntas.size(), 1u);
+    EXPECT_EQ(Dlg.Perguntas[0].Titulo, "Alterar Registrador");
+    EXPECT_EQ(M->Reg[3], 300);
+    EXPECT_EQ(Le(Controle<QWidget>("LcdR3")).Valor, QStringLiteral("300"));
+
+    QAccessibleInterface* instr = QAccessible::queryAccessibleInterface(Controle<QWidget>("LcdInstrucoes"));
+    EXPECT_FALSE(instr->actionInterface() &&
+                 instr->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
 // Every row of both memory grids is there for a screen reader, cell by cell, with the text
 // the grid shows.
 TEST_F(Acessibilidade, GradesExpoemLinhasComoCelulas) {
@@ -151,7 +172,8 @@ TEST_F(Acessibilidade, FocoSegueADisposicao) {
 }
 
 // Every command of the main window is in a menu that a key opens (Alt and its underlined
-// letter), and every button has its menu item.
+// letter), every button has its menu item, and the registers' "Alterar" boxes are the
+// readouts' press actions (above).
 TEST_F(Acessibilidade, ComandosAoAlcanceDoTeclado) {
     for (QAction* menu : Form->menuBar()->actions()) {
         SCOPED_TRACE(menu->text().toStdString());
