@@ -40,6 +40,7 @@ struct TDisplayForm::Impl {
 TDisplayForm::TDisplayForm(const Maquina& m, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), FImpl(new Impl{m, {}, {}}) {
     setWindowTitle(QStringLiteral("Dot Matrix Display"));
+    setAccessibleName(QStringLiteral("Display"));
     setFixedSize(LarguraDisplay, AlturaDisplay);
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -48,6 +48,8 @@ class TMainForm : public QMainWindow {
     PainelFrontal& Painel() { return FPainel; }
     // The batch ran during creation: the program ends without showing its windows.
     bool FimSolicitado() const { return FFimSolicitado; }
+    // Loads the file named on the command line as Arquivo > Carregar would.
+    void AbreArquivo(const std::string& caminho);
     // The companions and the about box, once they exist.
     void DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDisplayForm* display,
                        TSobreForm* sobre = nullptr);

@@ -14,6 +14,10 @@ void TMainForm::DefineSalvarTexto(TSalvarTextoForm* salvarTexto) { FSalvarTexto 
 
 void TMainForm::MnuArqCarregarClick() { ComandoCarregar(FMaquina, FPainel, FDialogos, FArquivos); }
 
+void TMainForm::AbreArquivo(const std::string& caminho) {
+    CarregaArquivoEscolhido(FMaquina, FPainel, FDialogos, FArquivos, caminho);
+}
+
 void TMainForm::MnuArqCargaParcialClick() {
     ComandoCargaParcial(FMaquina, FPainel, FDialogos, FArquivos);
 }

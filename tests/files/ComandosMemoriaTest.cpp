@@ -102,6 +102,47 @@ TEST_F(ComandosMemoriaTest, LoadsSetTheLoadedMarkOnlyWhenTheLoaderReturnedNormal
     }
 }
 
+// A file named on the command line: exactly what Carregar does with it when chosen in the
+// dialog (memory, flags, messages, error boxes), and the dialog offers it afterwards.
+TEST_F(ComandosMemoriaTest, FileFromTheCommandLineLoadsAsCarregar) {
+    GravaBytes(pasta / "antigo.mem", BytesImagem(TamanhoImagem - 1, 2));
+    GravaBytes(pasta / "curto.mem", BytesImagem(1000, 3));
+    for (const char* nome : {"bom.mem", "errado.mem", "falta.mem", "antigo.mem", "curto.mem"}) {
+        SCOPED_TRACE(nome);
+        struct Resultado {
+            std::array<uint8_t, TamanhoMemoria> Memoria;
+            bool Carregado, Modificada;
+            std::vector<std::string> Mensagens, Erros;
+            std::string Nome;
+        };
+        auto roda = [&](bool pelaLinhaDeComando) {
+            SetUp();
+            m->MemoriaModificada = true;
+            m->ArquivoCarregado = false;
+            painel = {};
+            dialogos = {};
+            arquivos = {};
+            if (pelaLinhaDeComando) {
+                CarregaArquivoEscolhido(*m, painel, dialogos, arquivos, pasta / nome);
+                EXPECT_TRUE(dialogos.DialogosArquivo.empty());
+            } else {
+                dialogos.RespostasArquivo = {pasta / nome};
+                ComandoCarregar(*m, painel, dialogos, arquivos);
+            }
+            return Resultado{m->Memoria, m->ArquivoCarregado, m->MemoriaModificada,
+                             painel.Mensagens, dialogos.Erros, arquivos.OpenDialog.NomeInicial};
+        };
+        const Resultado menu = roda(false), linha = roda(true);
+        EXPECT_TRUE(linha.Memoria == menu.Memoria);
+        EXPECT_EQ(linha.Carregado, menu.Carregado);
+        EXPECT_EQ(linha.Modificada, menu.Modificada);
+        EXPECT_EQ(linha.Mensagens, menu.Mensagens);
+        EXPECT_EQ(linha.Erros, menu.Erros);
+        EXPECT_EQ(linha.Nome, pasta / nome);
+        EXPECT_EQ(linha.Mensagens.size() + linha.Erros.size(), 1u);
+    }
+}
+
 TEST_F(ComandosMemoriaTest, PartialLoadCopiesTheChosenRegion) {
     dialogos.RespostasArquivo = {pasta / "bom.mem"};
     dialogos.RespostasTexto = {"0", "9", "65530"};

@@ -4,6 +4,7 @@
 #include "codetools/Numeros.h"
 #include "files/ArquivoMemoria.h"
 #include "machine/Maquina.h"
+#include "Versao.h"
 
 #include <CLI/CLI.hpp>
 
@@ -73,6 +74,8 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
                  "then bare hexadecimal digits.",
                  "kwarp16-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("kwarp16-cli ") + VersaoKwarp16,
+                         "Print the version and exit");
     std::vector<std::function<int(ContextoCli&)>> comandos;
     std::vector<CLI::App*> subcomandos;
     const RegistroComando registros[] = {RegistraRun, RegistraDisasm, RegistraAsm, RegistraListing,
@@ -87,6 +90,9 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
         app.parse(invertidos);
     } catch (const CLI::CallForHelp&) {
         saida << app.help(); // delegates to the subcommand asked about
+        return 0;
+    } catch (const CLI::CallForVersion& versao) {
+        saida << versao.what() << "\n";
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         saida << app.help("", CLI::AppFormatMode::All);
