@@ -175,5 +175,30 @@ TEST_F(AsmImagemTest, ArquivoQueNaoEImagemNaoESobrescrito) {
     EXPECT_NE(pasta.erro, "");
 }
 
+// Lines of standard input are answered as they are read, so that an endless input is
+// assembled in constant memory: the output grows between two reads of the input.
+TEST(AsmCliTest, CadaLinhaEhRespondidaAntesDaProxima) {
+    std::ostringstream out, err;
+    struct Linhas : std::streambuf {
+        explicit Linhas(const std::ostringstream& saida) : FSaida(saida) {}
+        int underflow() override {
+            if (Servidas == 200) return traits_type::eof();
+            Tamanhos.push_back(FSaida.str().size());
+            ++Servidas;
+            setg(FLinha, FLinha, FLinha + 4);
+            return traits_type::to_int_type(FLinha[0]);
+        }
+        const std::ostringstream& FSaida;
+        char FLinha[5] = "XYZ\n";
+        int Servidas = 0;
+        std::vector<size_t> Tamanhos; // the output's length at each read
+    } linhas(out);
+    std::istream in(&linhas);
+    EXPECT_EQ(ExecutaCli({"asm"}, in, out, err), 1);
+    ASSERT_EQ(linhas.Tamanhos.size(), 200u);
+    for (size_t i = 1; i < linhas.Tamanhos.size(); ++i)
+        ASSERT_GT(linhas.Tamanhos[i], linhas.Tamanhos[i - 1]) << "read " << i;
+}
+
 } // namespace
 } // namespace kwarp16

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -72,7 +74,12 @@ TEST_F(ComandosMemoriaTest, LoadsSetTheLoadedMarkOnlyWhenTheLoaderReturnedNormal
         {"Carga Parcial copied", true, "bom.mem", {"0", "9", "100"}, true, false, 0},
         {"Carga Parcial first question cancelled", true, "bom.mem", {std::nullopt}, true, true, 0},
         {"Carga Parcial missing file", true, "falta.mem", {}, false, true, 1},
+        // A named pipe is refused at once with an error box, never waited on.
+        {"Carregar a named pipe", false, "fila.mem", {}, false, true, 1},
+        {"Carga Parcial a named pipe", true, "fila.mem", {}, false, true, 1},
     };
+    teste::TLimiteTempo limite(20);
+    ASSERT_EQ(mkfifo((pasta / "fila.mem").c_str(), 0600), 0);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
         SetUp();

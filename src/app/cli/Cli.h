@@ -33,6 +33,10 @@ std::function<int(ContextoCli&)> RegistraAsm(CLI::App& app);     // ComandoAsm.c
 std::function<int(ContextoCli&)> RegistraListing(CLI::App& app); // ComandoListing.cpp
 std::function<int(ContextoCli&)> RegistraPatch(CLI::App& app);   // ComandoPatch.cpp
 
+// The exit status once standard output is flushed: StatusUso, with a message, when it could
+// not be written (a full device, a closed output), whatever the subcommand reported.
+int ConfereSaida(ContextoCli& ctx, int status);
+
 // Runs the command line (argumentos without the program name) and returns the exit status.
 int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada,
                std::ostream& saida, std::ostream& erro);
