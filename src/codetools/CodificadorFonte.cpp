@@ -12,18 +12,17 @@ namespace {
 using enum SintaxeFonte;
 
 constexpr MnemonicoFonte Mnemonicos[] = {
-    {"NOP", SemOperando}, {"HLT", SemOperando}, {"RTI", SemOperando},
-    {"CCC", Condicao},    {"SCC", Condicao},
-    {"BR", Desvio},       {"BNE", Desvio},      {"BEQ", Desvio},      {"BPL", Desvio},
-    {"BMI", Desvio},      {"BVC", Desvio},      {"BVS", Desvio},      {"BCC", Desvio},
-    {"BCS", Desvio},      {"BGE", Desvio},      {"BLT", Desvio},      {"BGT", Desvio},
-    {"BLE", Desvio},      {"BHI", Desvio},      {"BLS", Desvio},
-    {"JMP", UmOperando},  {"SOB", Sob},         {"JSR", Jsr},         {"RTS", Rts},
-    {"CLR", UmOperando},  {"NOT", UmOperando},  {"INC", UmOperando},  {"DEC", UmOperando},
-    {"NEG", UmOperando},  {"TST", UmOperando},  {"ROR", UmOperando},  {"ROL", UmOperando},
-    {"ASR", UmOperando},  {"ASL", UmOperando},  {"ADC", UmOperando},  {"SBC", UmOperando},
-    {"MOV", DoisOperandos}, {"ADD", DoisOperandos}, {"SUB", DoisOperandos},
-    {"CMP", DoisOperandos}, {"AND", DoisOperandos}, {"OR", DoisOperandos},
+    {"NOP", SemOperando},   {"HLT", SemOperando},   {"RTI", SemOperando},   {"CCC", Condicao},
+    {"SCC", Condicao},      {"BR", Desvio},         {"BNE", Desvio},        {"BEQ", Desvio},
+    {"BPL", Desvio},        {"BMI", Desvio},        {"BVC", Desvio},        {"BVS", Desvio},
+    {"BCC", Desvio},        {"BCS", Desvio},        {"BGE", Desvio},        {"BLT", Desvio},
+    {"BGT", Desvio},        {"BLE", Desvio},        {"BHI", Desvio},        {"BLS", Desvio},
+    {"JMP", UmOperando},    {"SOB", Sob},           {"JSR", Jsr},           {"RTS", Rts},
+    {"CLR", UmOperando},    {"NOT", UmOperando},    {"INC", UmOperando},    {"DEC", UmOperando},
+    {"NEG", UmOperando},    {"TST", UmOperando},    {"ROR", UmOperando},    {"ROL", UmOperando},
+    {"ASR", UmOperando},    {"ASL", UmOperando},    {"ADC", UmOperando},    {"SBC", UmOperando},
+    {"MOV", DoisOperandos}, {"ADD", DoisOperandos}, {"SUB", DoisOperandos}, {"CMP", DoisOperandos},
+    {"AND", DoisOperandos}, {"OR", DoisOperandos},
 };
 
 // Collects the encoder's messages; a machine of its own has no views to refresh.
@@ -55,7 +54,8 @@ const MnemonicoFonte* ProcuraMnemonicoFonte(std::string_view nome) {
 
 std::vector<std::string_view> MnemonicosFonte() {
     std::vector<std::string_view> nomes;
-    for (const MnemonicoFonte& m : Mnemonicos) nomes.push_back(m.Nome);
+    for (const MnemonicoFonte& m : Mnemonicos)
+        nomes.push_back(m.Nome);
     return nomes;
 }
 
@@ -75,7 +75,8 @@ bool TCodificadorInstrucao::Codifica(const std::string& texto, std::vector<uint8
     // nothing, and the bytes always fit.
     const int n = MontaInstrucao(*FMaquina, painel, texto, 0);
     if (n == 0) {
-        mensagem = painel.Mensagem.rfind("ERRO: ", 0) == 0 ? painel.Mensagem.substr(6) : painel.Mensagem;
+        mensagem =
+            painel.Mensagem.rfind("ERRO: ", 0) == 0 ? painel.Mensagem.substr(6) : painel.Mensagem;
         return false;
     }
     bytes.assign(FMaquina->Memoria.begin(), FMaquina->Memoria.begin() + n);

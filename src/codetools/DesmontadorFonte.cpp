@@ -17,7 +17,8 @@ constexpr int32_t ZerosOmitidos = 8; // a run of zero bytes at least this long i
 std::string Hexa4(int32_t v) {
     static constexpr char Digitos[] = "0123456789ABCDEF";
     std::string s(4, '0');
-    for (int i = 3; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = Digitos[v & 15];
+    for (int i = 3; i >= 0; --i, v >>= 4)
+        s[static_cast<size_t>(i)] = Digitos[v & 15];
     return s;
 }
 
@@ -30,11 +31,11 @@ struct Item {
     int32_t Endereco = 0;
     int32_t Tamanho = 1;
     bool Instrucao = false;
-    bool Org = false;        // comes after left-out bytes
-    std::string Antes;       // the text up to the target
-    int32_t Alvo = -1;       // a branch, SOB or absolute JMP/JSR target
-    bool Desvio = false;     // a branch or SOB: "A" and the address when it has no label
-    std::string Depois;      // the text after the target
+    bool Org = false;    // comes after left-out bytes
+    std::string Antes;   // the text up to the target
+    int32_t Alvo = -1;   // a branch, SOB or absolute JMP/JSR target
+    bool Desvio = false; // a branch or SOB: "A" and the address when it has no label
+    std::string Depois;  // the text after the target
 };
 
 class TDesmontadorFonte {
@@ -148,7 +149,8 @@ std::string TDesmontadorFonte::Desmonta(int32_t inicio, int32_t fim) {
     bool org = inicio != 0;
     for (int32_t a = inicio; a <= fim;) {
         int32_t zeros = 0;
-        while (a + zeros <= fim && FMemoria[a + zeros] == 0) ++zeros;
+        while (a + zeros <= fim && FMemoria[a + zeros] == 0)
+            ++zeros;
         if (zeros >= ZerosOmitidos) {
             a += zeros;
             org = true;
@@ -167,9 +169,11 @@ std::string TDesmontadorFonte::Desmonta(int32_t inicio, int32_t fim) {
 
     // Only targets where a line starts can be labels.
     std::vector<bool> inicioLinha(65536, false), rotulo(65536, false);
-    for (const Item& i : itens) inicioLinha[static_cast<size_t>(i.Endereco)] = true;
     for (const Item& i : itens)
-        if (i.Alvo >= 0 && inicioLinha[static_cast<size_t>(i.Alvo)]) rotulo[static_cast<size_t>(i.Alvo)] = true;
+        inicioLinha[static_cast<size_t>(i.Endereco)] = true;
+    for (const Item& i : itens)
+        if (i.Alvo >= 0 && inicioLinha[static_cast<size_t>(i.Alvo)])
+            rotulo[static_cast<size_t>(i.Alvo)] = true;
 
     std::string s;
     for (size_t k = 0; k < itens.size(); ++k) {
@@ -180,8 +184,9 @@ std::string TDesmontadorFonte::Desmonta(int32_t inicio, int32_t fim) {
         if (i.Instrucao) {
             s += i.Antes;
             if (i.Alvo >= 0)
-                s += rotulo[static_cast<size_t>(i.Alvo)] ? Rotulo(i.Alvo)
-                                                         : (i.Desvio ? "A" : "") + std::to_string(i.Alvo);
+                s += rotulo[static_cast<size_t>(i.Alvo)]
+                         ? Rotulo(i.Alvo)
+                         : (i.Desvio ? "A" : "") + std::to_string(i.Alvo);
             s += i.Depois;
         } else {
             // Data bytes, up to eight a line, each line starting where a label or an .org does.
@@ -202,7 +207,8 @@ std::string TDesmontadorFonte::Desmonta(int32_t inicio, int32_t fim) {
 
 } // namespace
 
-std::string DesmontaFonte(const uint8_t* memoria, int32_t inicio, int32_t fim, bool compatibilidade) {
+std::string DesmontaFonte(const uint8_t* memoria, int32_t inicio, int32_t fim,
+                          bool compatibilidade) {
     return TDesmontadorFonte(memoria, compatibilidade).Desmonta(inicio, fim);
 }
 

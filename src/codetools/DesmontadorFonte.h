@@ -12,6 +12,7 @@ namespace kwarp16 {
 // bytes that do not assemble back to themselves, or whose instruction would run past fim,
 // become .byte; runs of eight or more zero bytes are left out (the assembler writes 0
 // wherever a source writes nothing) and the next line comes after an .org.
-std::string DesmontaFonte(const uint8_t* memoria, int32_t inicio, int32_t fim, bool compatibilidade);
+std::string DesmontaFonte(const uint8_t* memoria, int32_t inicio, int32_t fim,
+                          bool compatibilidade);
 
 } // namespace kwarp16

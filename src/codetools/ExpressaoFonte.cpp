@@ -83,7 +83,8 @@ bool TLeitor::Le() {
             return true;
         } else if (Letra(c)) {
             size_t fim = FPos + 1;
-            while (ParteNome(Em(fim))) ++fim;
+            while (ParteNome(Em(fim)))
+                ++fim;
             Novo(TipoToken::Nome, fim);
             Avanca(fim);
         } else if (Digito(c) || c == '$') {
@@ -94,7 +95,8 @@ bool TLeitor::Le() {
             if (!Texto()) return false;
         } else if (c == '.') {
             size_t fim = FPos + 1;
-            while (ParteNome(Em(fim))) ++fim;
+            while (ParteNome(Em(fim)))
+                ++fim;
             if (fim > FPos + 1 && Letra(FLinha[FPos + 1])) {
                 Novo(TipoToken::Diretiva, fim);
                 Avanca(fim);
@@ -107,8 +109,10 @@ bool TLeitor::Le() {
             Avanca(FPos + 1);
         } else {
             size_t fim = FPos + 1;
-            while (fim < FLinha.size() && ContinuacaoUtf8(FLinha[fim])) ++fim;
-            return Falha(FColuna, "Caractere inesperado (" + std::string(FLinha.substr(FPos, fim - FPos)) + ").");
+            while (fim < FLinha.size() && ContinuacaoUtf8(FLinha[fim]))
+                ++fim;
+            return Falha(FColuna, "Caractere inesperado (" +
+                                      std::string(FLinha.substr(FPos, fim - FPos)) + ").");
         }
     }
     return true;
@@ -122,7 +126,8 @@ bool TLeitor::Numero() {
     if (FLinha[i] == '$') {
         base = 16;
         ++i;
-    } else if (FLinha[i] == '0' && (Em(i + 1) == 'x' || Em(i + 1) == 'X') && ValorHexa(Em(i + 2)) >= 0) {
+    } else if (FLinha[i] == '0' && (Em(i + 1) == 'x' || Em(i + 1) == 'X') &&
+               ValorHexa(Em(i + 2)) >= 0) {
         base = 16;
         i += 2;
     }
@@ -139,7 +144,8 @@ bool TLeitor::Numero() {
         }
     }
     size_t fim = i;
-    while (ParteNome(Em(fim))) ++fim;
+    while (ParteNome(Em(fim)))
+        ++fim;
     const std::string palavra(FLinha.substr(FPos, fim - FPos));
     if (i == inicioDigitos || fim != i) return Falha(FColuna, "Número inválido (" + palavra + ").");
     if (grande) return Falha(FColuna, "Número grande demais (" + palavra + ").");
@@ -162,10 +168,12 @@ bool TLeitor::UmCaractere(size_t& i, int& codigo, char aspa) {
         case '\'': codigo = '\''; break;
         default: {
             size_t fim = i + 2;
-            while (fim < FLinha.size() && ContinuacaoUtf8(FLinha[fim])) ++fim;
-            return Falha(coluna, "Escape inválido (" +
-                                     std::string(FLinha.substr(i, std::min(fim, FLinha.size()) - i)) +
-                                     "); use \\n \\r \\t \\0 \\\\ \\\" ou \\'.");
+            while (fim < FLinha.size() && ContinuacaoUtf8(FLinha[fim]))
+                ++fim;
+            return Falha(coluna,
+                         "Escape inválido (" +
+                             std::string(FLinha.substr(i, std::min(fim, FLinha.size()) - i)) +
+                             "); use \\n \\r \\t \\0 \\\\ \\\" ou \\'.");
         }
         }
         i += 2;
@@ -189,7 +197,8 @@ bool TLeitor::Caractere() {
     int codigo = 0;
     if (!UmCaractere(i, codigo, '\'')) return false;
     if (Em(i) != '\'')
-        return Falha(FColuna, "Caractere sem aspa de fechamento: esperado um só caractere entre aspas simples ('A').");
+        return Falha(FColuna, "Caractere sem aspa de fechamento: esperado um só caractere entre "
+                              "aspas simples ('A').");
     Novo(TipoToken::Numero, i + 1).Valor = codigo;
     Avanca(i + 1);
     return true;
@@ -220,7 +229,9 @@ class TAvaliador {
 
     ValorExpressao Avalia() {
         const int64_t v = Soma();
-        if (!FErro && FP != FFim) Falha(FP->Coluna, "Esperado um operador (+ - * /) ou o fim da expressão, e não '" + std::string(FP->Texto) + "'.");
+        if (!FErro && FP != FFim)
+            Falha(FP->Coluna, "Esperado um operador (+ - * /) ou o fim da expressão, e não '" +
+                                  std::string(FP->Texto) + "'.");
         if (FErro) {
             FResultado.Estado = ValorExpressao::Erro;
         } else if (FIndefinido) {
@@ -233,7 +244,9 @@ class TAvaliador {
     }
 
   private:
-    bool Eh(char sinal) const { return FP != FFim && FP->Tipo == TipoToken::Sinal && FP->Sinal == sinal; }
+    bool Eh(char sinal) const {
+        return FP != FFim && FP->Tipo == TipoToken::Sinal && FP->Sinal == sinal;
+    }
     int ColunaAtual() const { return FP != FFim ? FP->Coluna : FColunaFim; }
     void Falha(int coluna, std::string mensagem) {
         if (FErro) return;
@@ -303,7 +316,8 @@ class TAvaliador {
             ++FP;
             FResultado.UsaEndereco = true;
             if (NumeroRegistrador(t.Texto) >= 0) {
-                Falha(t.Coluna, "Um registrador não pode estar numa expressão (" + std::string(t.Texto) + ").");
+                Falha(t.Coluna, "Um registrador não pode estar numa expressão (" +
+                                    std::string(t.Texto) + ").");
                 return 0;
             }
             const auto v = FNomes.ValorDe(ChaveNome(t.Texto));
@@ -320,7 +334,8 @@ class TAvaliador {
                 ++FP;
                 const int64_t v = Soma();
                 if (!FErro && !Eh(')')) {
-                    Falha(ColunaAtual(), "Esperado ')' para fechar o '(' da coluna " + std::to_string(t.Coluna) + ".");
+                    Falha(ColunaAtual(), "Esperado ')' para fechar o '(' da coluna " +
+                                             std::to_string(t.Coluna) + ".");
                     return 0;
                 }
                 ++FP;
@@ -329,7 +344,9 @@ class TAvaliador {
             break;
         default: break;
         }
-        Falha(t.Coluna, "Esperado um valor: um número, um caractere, um rótulo, '.' ou '(', e não '" + std::string(t.Texto) + "'.");
+        Falha(t.Coluna,
+              "Esperado um valor: um número, um caractere, um rótulo, '.' ou '(', e não '" +
+                  std::string(t.Texto) + "'.");
         return 0;
     }
 

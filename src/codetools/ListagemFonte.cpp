@@ -10,7 +10,8 @@ namespace {
 std::string Hexa(int32_t v, int digitos) {
     static constexpr char Digitos[] = "0123456789ABCDEF";
     std::string s(static_cast<size_t>(digitos), '0');
-    for (int i = digitos - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = Digitos[v & 15];
+    for (int i = digitos - 1; i >= 0; --i, v >>= 4)
+        s[static_cast<size_t>(i)] = Digitos[v & 15];
     return s;
 }
 
@@ -47,7 +48,8 @@ std::string ListagemFonte(std::string_view fonte, const MontagemFonte& montagem)
         if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
         ++numero;
         std::string endereco, bytes;
-        while (proximo < montagem.Comandos.size() && montagem.Comandos[proximo].Linha < numero) ++proximo;
+        while (proximo < montagem.Comandos.size() && montagem.Comandos[proximo].Linha < numero)
+            ++proximo;
         if (proximo < montagem.Comandos.size() && montagem.Comandos[proximo].Linha == numero) {
             const ComandoMontado& c = montagem.Comandos[proximo];
             endereco = Hexa(c.Endereco & 0xFFFF, 4);
@@ -60,9 +62,11 @@ std::string ListagemFonte(std::string_view fonte, const MontagemFonte& montagem)
         }
         char num[16];
         std::snprintf(num, sizeof num, "%5d", numero);
-        std::string l = std::string(num) + " " + Coluna(endereco, 6) + " " + Coluna(bytes, 22) + " ";
+        std::string l =
+            std::string(num) + " " + Coluna(endereco, 6) + " " + Coluna(bytes, 22) + " ";
         l.append(linha);
-        while (!l.empty() && l.back() == ' ') l.pop_back();
+        while (!l.empty() && l.back() == ' ')
+            l.pop_back();
         s += l + "\n";
         inicio = fim + 1;
     }
@@ -78,7 +82,8 @@ std::string ListagemFonte(std::string_view fonte, const MontagemFonte& montagem)
 std::string TabelaSimbolosFonte(const MontagemFonte& montagem) {
     std::string s;
     for (const SimboloFonte& simbolo : montagem.Simbolos)
-        s += simbolo.Nome + " = " + HexaSimbolo(simbolo.Valor) + " ; " + std::to_string(simbolo.Valor) + "\n";
+        s += simbolo.Nome + " = " + HexaSimbolo(simbolo.Valor) + " ; " +
+             std::to_string(simbolo.Valor) + "\n";
     return s;
 }
 

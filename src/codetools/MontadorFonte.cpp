@@ -12,7 +12,8 @@ namespace kwarp16 {
 
 namespace {
 
-const std::string FormasOperando = "Rn, (Rn)+, -(Rn), X(Rn), (Rn), ((Rn)+), (-(Rn)), (X(Rn)), #X ou X";
+const std::string FormasOperando =
+    "Rn, (Rn)+, -(Rn), X(Rn), (Rn), ((Rn)+), (-(Rn)), (X(Rn)), #X ou X";
 
 enum class TipoComando : uint8_t { Nada, Instrucao, Byte, Word, Ascii, Space, Org, Equ };
 
@@ -31,8 +32,8 @@ struct Comando {
     int32_t Tamanho = 0;
     Resultado Estado = Resultado::Ok;
     const MnemonicoFonte* Mnemonico = nullptr;
-    int Coluna = 0;    // of the mnemonic or directive
-    int ColunaFim = 0; // just past the line's last token
+    int Coluna = 0;            // of the mnemonic or directive
+    int ColunaFim = 0;         // just past the line's last token
     std::vector<Token> Tokens; // the operands, kept only while the statement is pending
     std::vector<uint8_t> Bytes;
     int Preenchimento = 0; // .space: the fill byte
@@ -65,8 +66,9 @@ std::vector<Faixa> Divide(const std::vector<Token>& tokens, int colunaFim) {
 std::string TextoDe(const Token* inicio, const Token* fim) {
     if (inicio == fim) return {};
     const Token& ultimo = *(fim - 1);
-    return std::string(inicio->Texto.data(),
-                       static_cast<size_t>(ultimo.Texto.data() + ultimo.Texto.size() - inicio->Texto.data()));
+    return std::string(
+        inicio->Texto.data(),
+        static_cast<size_t>(ultimo.Texto.data() + ultimo.Texto.size() - inicio->Texto.data()));
 }
 
 bool EhSinal(const Token* t, char sinal) {
@@ -87,7 +89,8 @@ bool GrupoCondicoes(std::string_view nome) {
 std::string Hexa4(int32_t v) {
     static constexpr char Digitos[] = "0123456789ABCDEF";
     std::string s = "$0000";
-    for (int i = 4; i >= 1; --i, v >>= 4) s[static_cast<size_t>(i)] = Digitos[v & 15];
+    for (int i = 4; i >= 1; --i, v >>= 4)
+        s[static_cast<size_t>(i)] = Digitos[v & 15];
     return s;
 }
 
@@ -129,14 +132,16 @@ class TMontadorFonte final : public ResolveNomes {
     void Erro(int coluna, std::string mensagem) { Erro(FLinha, coluna, std::move(mensagem)); }
 
     void Passo1(std::string_view linha);
-    bool Define(const Token& nome, bool rotulo, std::optional<int64_t> valor, size_t* indice = nullptr);
+    bool Define(const Token& nome, bool rotulo, std::optional<int64_t> valor,
+                size_t* indice = nullptr);
     void Diretiva(Comando& c, const Token& diretiva);
     void ResolveEquivalencias();
     void Passo2();
 
     // Evaluates one expression; errors are reported, a name not yet defined makes it
     // pending, or an error when final.
-    Resultado Valor(const Faixa& f, int32_t ponto, bool final, int64_t& v, bool* endereco = nullptr);
+    Resultado Valor(const Faixa& f, int32_t ponto, bool final, int64_t& v,
+                    bool* endereco = nullptr);
     Resultado ValorNaFaixa(const Faixa& f, int32_t ponto, bool final, int64_t minimo,
                            int64_t maximo, const std::string& oque, int64_t& v);
     Resultado Codifica(Comando& c, bool final);
@@ -190,13 +195,17 @@ MontagemFonte TMontadorFonte::Monta(std::string_view fonte) {
     FSaida.Erros = std::move(FErros);
     FSaida.Interrompida = FParou;
     for (const Simbolo& s : FSimbolos)
-        FSaida.Simbolos.push_back({s.Nome, static_cast<int32_t>(s.Valor.value_or(0)), s.Linha, s.Rotulo});
+        FSaida.Simbolos.push_back(
+            {s.Nome, static_cast<int32_t>(s.Valor.value_or(0)), s.Linha, s.Rotulo});
     std::sort(FSaida.Simbolos.begin(), FSaida.Simbolos.end(),
-              [](const SimboloFonte& a, const SimboloFonte& b) { return ChaveNome(a.Nome) < ChaveNome(b.Nome); });
+              [](const SimboloFonte& a, const SimboloFonte& b) {
+                  return ChaveNome(a.Nome) < ChaveNome(b.Nome);
+              });
     return std::move(FSaida);
 }
 
-bool TMontadorFonte::Define(const Token& nome, bool rotulo, std::optional<int64_t> valor, size_t* indice) {
+bool TMontadorFonte::Define(const Token& nome, bool rotulo, std::optional<int64_t> valor,
+                            size_t* indice) {
     const std::string chave = ChaveNome(nome.Texto);
     const std::string escrito(nome.Texto);
     if (NumeroRegistrador(nome.Texto) >= 0) {
@@ -265,7 +274,8 @@ void TMontadorFonte::Passo1(std::string_view linha) {
             if (i + 1 < FTokens.size() && FTokens[i + 1].Tipo == TipoToken::Nome &&
                 ProcuraMnemonicoFonte(FTokens[i + 1].Texto))
                 dica = " Falta ':' depois do rótulo?";
-            Erro(cabeca.Coluna, "Instrução desconhecida (" + std::string(cabeca.Texto) + ")." + dica);
+            Erro(cabeca.Coluna,
+                 "Instrução desconhecida (" + std::string(cabeca.Texto) + ")." + dica);
             return;
         }
         c.Tipo = TipoComando::Instrucao;
@@ -274,7 +284,8 @@ void TMontadorFonte::Passo1(std::string_view linha) {
         if (c.Estado == Resultado::Falha) return;
     } else {
         Erro(cabeca.Coluna, "Esperado um rótulo, uma instrução ou uma diretiva, e não '" +
-                                std::string(cabeca.Texto) + "' (dados vão em .byte, .word ou .ascii).");
+                                std::string(cabeca.Texto) +
+                                "' (dados vão em .byte, .word ou .ascii).");
         return;
     }
     if (c.Estado == Resultado::Falha) return;
@@ -319,7 +330,8 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
             return;
         }
         size_t simbolo = 0;
-        if (!Define(*faixas[0].Inicio, false, r == Resultado::Ok ? std::optional<int64_t>(v) : std::nullopt, &simbolo)) {
+        if (!Define(*faixas[0].Inicio, false,
+                    r == Resultado::Ok ? std::optional<int64_t>(v) : std::nullopt, &simbolo)) {
             c.Estado = Resultado::Falha;
             return;
         }
@@ -336,14 +348,16 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
         c.Tipo = TipoComando::Org;
         if (!quantos(1, 1, ".org: esperado .org ENDEREÇO")) return;
         int64_t v = 0;
-        const ValorExpressao e = AvaliaExpressao(faixas[0].Inicio, faixas[0].Fim, FEndereco, *this, faixas[0].ColunaFim);
+        const ValorExpressao e =
+            AvaliaExpressao(faixas[0].Inicio, faixas[0].Fim, FEndereco, *this, faixas[0].ColunaFim);
         if (e.Estado == ValorExpressao::Erro) {
             Erro(e.Coluna, e.Mensagem);
         } else if (e.Estado == ValorExpressao::Indefinido) {
-            Erro(e.Coluna, "O endereço de .org precisa ser conhecido nesta linha, mas " + e.Mensagem +
-                               " ainda não foi definido.");
+            Erro(e.Coluna, "O endereço de .org precisa ser conhecido nesta linha, mas " +
+                               e.Mensagem + " ainda não foi definido.");
         } else if ((v = e.Numero) < 0 || v > 65535) {
-            Erro(faixas[0].Inicio->Coluna, "Endereço fora da memória (" + std::to_string(v) + "): esperado de 0 a 65535.");
+            Erro(faixas[0].Inicio->Coluna,
+                 "Endereço fora da memória (" + std::to_string(v) + "): esperado de 0 a 65535.");
         } else {
             FEndereco = static_cast<int32_t>(v);
             return;
@@ -354,14 +368,17 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
     if (nome == ".SPACE") {
         c.Tipo = TipoComando::Space;
         if (!quantos(1, 2, ".space: esperado .space N ou .space N, byte")) return;
-        const ValorExpressao e = AvaliaExpressao(faixas[0].Inicio, faixas[0].Fim, FEndereco, *this, faixas[0].ColunaFim);
+        const ValorExpressao e =
+            AvaliaExpressao(faixas[0].Inicio, faixas[0].Fim, FEndereco, *this, faixas[0].ColunaFim);
         if (e.Estado == ValorExpressao::Erro) {
             Erro(e.Coluna, e.Mensagem);
         } else if (e.Estado == ValorExpressao::Indefinido) {
-            Erro(e.Coluna, "O tamanho de .space precisa ser conhecido nesta linha, mas " + e.Mensagem +
-                               " ainda não foi definido.");
+            Erro(e.Coluna, "O tamanho de .space precisa ser conhecido nesta linha, mas " +
+                               e.Mensagem + " ainda não foi definido.");
         } else if (e.Numero < 0 || e.Numero > 65536) {
-            Erro(faixas[0].Inicio->Coluna, "Tamanho fora do intervalo (" + std::to_string(e.Numero) + "): esperado de 0 a 65536.");
+            Erro(faixas[0].Inicio->Coluna, "Tamanho fora do intervalo (" +
+                                               std::to_string(e.Numero) +
+                                               "): esperado de 0 a 65536.");
         } else {
             c.Tamanho = static_cast<int32_t>(e.Numero);
             c.Estado = DadosFinais(c, false);
@@ -372,7 +389,10 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
     }
     if (nome == ".BYTE" || nome == ".WORD") {
         c.Tipo = nome == ".BYTE" ? TipoComando::Byte : TipoComando::Word;
-        if (!quantos(1, 65536, nome == ".BYTE" ? ".byte: esperado .byte valor, valor..." : ".word: esperado .word valor, valor...")) return;
+        if (!quantos(1, 65536,
+                     nome == ".BYTE" ? ".byte: esperado .byte valor, valor..."
+                                     : ".word: esperado .word valor, valor..."))
+            return;
         c.Tamanho = static_cast<int32_t>(faixas.size()) * (c.Tipo == TipoComando::Byte ? 1 : 2);
         c.Estado = DadosFinais(c, false);
         return;
@@ -384,7 +404,8 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
         for (const Faixa& f : faixas) {
             if (f.Tamanho() != 1 || f.Inicio->Tipo != TipoToken::Texto) {
                 Erro(f.Vazia() ? f.ColunaFim : f.Inicio->Coluna,
-                     "Esperado um texto entre aspas (\"...\") em " + std::string(diretiva.Texto) + ".");
+                     "Esperado um texto entre aspas (\"...\") em " + std::string(diretiva.Texto) +
+                         ".");
                 c.Estado = Resultado::Falha;
                 return;
             }
@@ -399,7 +420,8 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
     c.Estado = Resultado::Falha;
 }
 
-Resultado TMontadorFonte::Valor(const Faixa& f, int32_t ponto, bool final, int64_t& v, bool* endereco) {
+Resultado TMontadorFonte::Valor(const Faixa& f, int32_t ponto, bool final, int64_t& v,
+                                bool* endereco) {
     const ValorExpressao e = AvaliaExpressao(f.Inicio, f.Fim, ponto, *this, f.ColunaFim);
     if (endereco) *endereco = e.UsaEndereco;
     switch (e.Estado) {
@@ -421,7 +443,8 @@ Resultado TMontadorFonte::ValorNaFaixa(const Faixa& f, int32_t ponto, bool final
     if (r != Resultado::Ok) return r;
     if (v < minimo || v > maximo) {
         Erro(f.Inicio->Coluna, "Valor fora do intervalo (" + std::to_string(v) + "): " + oque +
-                                   " vai de " + std::to_string(minimo) + " a " + std::to_string(maximo) + ".");
+                                   " vai de " + std::to_string(minimo) + " a " +
+                                   std::to_string(maximo) + ".");
         return Resultado::Falha;
     }
     return Resultado::Ok;
@@ -434,15 +457,17 @@ Resultado TMontadorFonte::DadosFinais(Comando& c, bool final) {
     std::vector<uint8_t> bytes;
     if (c.Tipo == TipoComando::Space) {
         int64_t v = 0;
-        if (faixas.size() > 1) r = ValorNaFaixa(faixas[1], c.Endereco, final, -128, 255, "um byte", v);
+        if (faixas.size() > 1)
+            r = ValorNaFaixa(faixas[1], c.Endereco, final, -128, 255, "um byte", v);
         c.Preenchimento = static_cast<int>(v & 0xFF);
         return r;
     }
     for (const Faixa& f : faixas) {
         int64_t v = 0;
-        const Resultado rf = c.Tipo == TipoComando::Byte
-                                 ? ValorNaFaixa(f, c.Endereco, final, -128, 255, "um byte", v)
-                                 : ValorNaFaixa(f, c.Endereco, final, -32768, 65535, "uma palavra", v);
+        const Resultado rf =
+            c.Tipo == TipoComando::Byte
+                ? ValorNaFaixa(f, c.Endereco, final, -128, 255, "um byte", v)
+                : ValorNaFaixa(f, c.Endereco, final, -32768, 65535, "uma palavra", v);
         r = Pior(r, rf);
         if (c.Tipo == TipoComando::Word) bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
         bytes.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -461,7 +486,8 @@ Resultado TMontadorFonte::Operando(const Faixa& f, int32_t ponto, bool final, st
     auto nomeR = [&](size_t i) { return "R" + std::to_string(r(i)); };
     auto valor = [&](const Token* inicio, const Token* fim, int colunaFim, std::string& saida) {
         int64_t v = 0;
-        const Resultado res = ValorNaFaixa({inicio, fim, colunaFim}, ponto, final, -32768, 65535, "um valor de 16 bits", v);
+        const Resultado res = ValorNaFaixa({inicio, fim, colunaFim}, ponto, final, -32768, 65535,
+                                           "um valor de 16 bits", v);
         saida = std::to_string(v & 0xFFFF);
         return res;
     };
@@ -478,11 +504,14 @@ Resultado TMontadorFonte::Operando(const Faixa& f, int32_t ponto, bool final, st
         texto = "-(" + nomeR(2) + ")";
     } else if (n == 3 && s(0, '(') && r(1) >= 0 && s(2, ')')) {
         texto = "(" + nomeR(1) + ")";
-    } else if (n == 6 && s(0, '(') && s(1, '(') && r(2) >= 0 && s(3, ')') && s(4, '+') && s(5, ')')) {
+    } else if (n == 6 && s(0, '(') && s(1, '(') && r(2) >= 0 && s(3, ')') && s(4, '+') &&
+               s(5, ')')) {
         texto = "((" + nomeR(2) + ")+)";
-    } else if (n == 6 && s(0, '(') && s(1, '-') && s(2, '(') && r(3) >= 0 && s(4, ')') && s(5, ')')) {
+    } else if (n == 6 && s(0, '(') && s(1, '-') && s(2, '(') && r(3) >= 0 && s(4, ')') &&
+               s(5, ')')) {
         texto = "(-(" + nomeR(3) + "))";
-    } else if (n >= 6 && s(0, '(') && s(n - 1, ')') && s(n - 2, ')') && r(n - 3) >= 0 && s(n - 4, '(')) {
+    } else if (n >= 6 && s(0, '(') && s(n - 1, ')') && s(n - 2, ')') && r(n - 3) >= 0 &&
+               s(n - 4, '(')) {
         std::string x;
         const Resultado res = valor(t + 1, t + n - 4, t[n - 4].Coluna, x);
         texto = "(" + x + "(" + nomeR(n - 3) + "))";
@@ -499,9 +528,11 @@ Resultado TMontadorFonte::Operando(const Faixa& f, int32_t ponto, bool final, st
         return res;
     } else {
         for (size_t i = 0; i < n; ++i) {
-            if (r(i) >= 0 || (t[i].Tipo == TipoToken::Nome && (t[i].Texto[0] == 'R' || t[i].Texto[0] == 'r') &&
-                              t[i].Texto.size() == 2 && t[i].Texto[1] >= '8' && t[i].Texto[1] <= '9')) {
-                Erro(t->Coluna, "Operando inválido (" + TextoDe(t, t + n) + "): esperado " + FormasOperando + ".");
+            if (r(i) >= 0 ||
+                (t[i].Tipo == TipoToken::Nome && (t[i].Texto[0] == 'R' || t[i].Texto[0] == 'r') &&
+                 t[i].Texto.size() == 2 && t[i].Texto[1] >= '8' && t[i].Texto[1] <= '9')) {
+                Erro(t->Coluna, "Operando inválido (" + TextoDe(t, t + n) + "): esperado " +
+                                    FormasOperando + ".");
                 return Resultado::Falha;
             }
         }
@@ -532,7 +563,8 @@ Resultado TMontadorFonte::RegistradorSo(const Faixa& f, std::string& texto) {
         return Resultado::Ok;
     }
     const int coluna = f.Vazia() ? f.ColunaFim : f.Inicio->Coluna;
-    Erro(coluna, "Registrador inválido (" + TextoDe(f.Inicio, f.Fim) + "): esperado R0..R7, SP ou PC.");
+    Erro(coluna,
+         "Registrador inválido (" + TextoDe(f.Inicio, f.Fim) + "): esperado R0..R7, SP ou PC.");
     return Resultado::Falha;
 }
 
@@ -543,19 +575,22 @@ Resultado TMontadorFonte::Alvo(const Faixa& f, const Comando& c, bool final, std
     const bool sob = c.Mnemonico->Tipo == SintaxeFonte::Sob;
     texto = "0"; // while the target is not known
     if (f.Vazia()) {
-        Erro(f.ColunaFim, "Deslocamento requerido: esperado um rótulo, A endereço ou um deslocamento.");
+        Erro(f.ColunaFim,
+             "Deslocamento requerido: esperado um rótulo, A endereço ou um deslocamento.");
         return Resultado::Falha;
     }
     Faixa expressao = f;
     bool alvo = false;
     Token numero;
     const Token& primeiro = *f.Inicio;
-    if (primeiro.Tipo == TipoToken::Nome && (primeiro.Texto[0] == 'A' || primeiro.Texto[0] == 'a')) {
+    if (primeiro.Tipo == TipoToken::Nome &&
+        (primeiro.Texto[0] == 'A' || primeiro.Texto[0] == 'a')) {
         if (primeiro.Texto.size() == 1 && f.Tamanho() > 1) {
             expressao.Inicio = f.Inicio + 1;
             alvo = true;
         } else if (f.Tamanho() == 1 && primeiro.Texto.size() > 1 &&
-                   std::all_of(primeiro.Texto.begin() + 1, primeiro.Texto.end(), [](char d) { return d >= '0' && d <= '9'; })) {
+                   std::all_of(primeiro.Texto.begin() + 1, primeiro.Texto.end(),
+                               [](char d) { return d >= '0' && d <= '9'; })) {
             // "A90" is the one-line form of a target, unless a label has that name.
             if (!ValorDe(ChaveNome(primeiro.Texto))) {
                 if (!final) return Resultado::Pendente;
@@ -578,7 +613,8 @@ Resultado TMontadorFonte::Alvo(const Faixa& f, const Comando& c, bool final, std
     int32_t deslocamento;
     if (alvo || endereco) {
         if (v < -32768 || v > 65535) {
-            Erro(coluna, "Endereço fora da memória (" + std::to_string(v) + "): esperado de 0 a 65535.");
+            Erro(coluna,
+                 "Endereço fora da memória (" + std::to_string(v) + "): esperado de 0 a 65535.");
             return Resultado::Falha;
         }
         const int32_t d = Distancia(v, c.Endereco);
@@ -586,20 +622,23 @@ Resultado TMontadorFonte::Alvo(const Faixa& f, const Comando& c, bool final, std
         if (d < minimo || d > maximo) {
             Erro(coluna, "Desvio fora do alcance: o alvo está a " + std::to_string(d) +
                              " bytes do fim da instrução, e " + std::string(c.Mnemonico->Nome) +
-                             " alcança de " + std::to_string(minimo) + " a " + std::to_string(maximo) + ".");
+                             " alcança de " + std::to_string(minimo) + " a " +
+                             std::to_string(maximo) + ".");
             return Resultado::Falha;
         }
         deslocamento = sob ? -d : d;
     } else if (sob) {
         const int64_t d = v > 32767 ? v - 65536 : v;
         if (d < -128 || d > 127) {
-            Erro(coluna, "Deslocamento fora do intervalo (" + std::to_string(v) + "): SOB leva de -128 a 127.");
+            Erro(coluna, "Deslocamento fora do intervalo (" + std::to_string(v) +
+                             "): SOB leva de -128 a 127.");
             return Resultado::Falha;
         }
         deslocamento = static_cast<int32_t>(d);
     } else {
         if (v < -128 || v > 255) {
-            Erro(coluna, "Deslocamento fora do intervalo (" + std::to_string(v) + "): um desvio leva de -128 a 255.");
+            Erro(coluna, "Deslocamento fora do intervalo (" + std::to_string(v) +
+                             "): um desvio leva de -128 a 255.");
             return Resultado::Falha;
         }
         deslocamento = static_cast<int32_t>(v > 127 ? v - 256 : v);
@@ -640,7 +679,8 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
         });
         std::string grupo;
         if (letras) {
-            for (const Token& t : c.Tokens) grupo += ChaveNome(t.Texto);
+            for (const Token& t : c.Tokens)
+                grupo += ChaveNome(t.Texto);
         } else {
             int64_t v = 0;
             r = ValorNaFaixa(faixas[0], c.Endereco, final, 0, 15, "o operando de " + nome, v);
@@ -712,7 +752,8 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
             return Resultado::Falha;
         }
         std::string fonte, destino;
-        r = Pior(Operando(faixas[0], c.Endereco, final, fonte), Operando(faixas[1], c.Endereco, final, destino));
+        r = Pior(Operando(faixas[0], c.Endereco, final, fonte),
+                 Operando(faixas[1], c.Endereco, final, destino));
         texto += " " + fonte + ", " + destino;
         break;
     }
@@ -739,7 +780,8 @@ void TMontadorFonte::ResolveEquivalencias() {
         for (const Equ& e : pendentes) {
             const Comando& c = FComandos[e.Comando];
             const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim);
-            const ValorExpressao v = AvaliaExpressao(faixas[1].Inicio, faixas[1].Fim, e.Ponto, *this, faixas[1].ColunaFim);
+            const ValorExpressao v = AvaliaExpressao(faixas[1].Inicio, faixas[1].Fim, e.Ponto,
+                                                     *this, faixas[1].ColunaFim);
             if (v.Estado == ValorExpressao::Valor) {
                 FSimbolos[e.Simbolo].Valor = v.Numero;
                 mudou = true;
@@ -754,10 +796,12 @@ void TMontadorFonte::ResolveEquivalencias() {
     auto primeiroIndefinido = [&](const Equ& e) {
         const Comando& c = FComandos[e.Comando];
         const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim);
-        return AvaliaExpressao(faixas[1].Inicio, faixas[1].Fim, e.Ponto, *this, faixas[1].ColunaFim);
+        return AvaliaExpressao(faixas[1].Inicio, faixas[1].Fim, e.Ponto, *this,
+                               faixas[1].ColunaFim);
     };
     std::unordered_map<size_t, const Equ*> porSimbolo;
-    for (const Equ& e : pendentes) porSimbolo[e.Simbolo] = &e;
+    for (const Equ& e : pendentes)
+        porSimbolo[e.Simbolo] = &e;
     for (const Equ& e : pendentes) {
         const ValorExpressao v = primeiroIndefinido(e);
         const int linha = FComandos[e.Comando].Linha;
@@ -775,8 +819,9 @@ void TMontadorFonte::ResolveEquivalencias() {
             atual = n->second;
         }
         if (atual == e.Simbolo)
-            Erro(linha, v.Coluna, "Definição circular: o valor de " + FSimbolos[e.Simbolo].Nome +
-                                      " depende dele mesmo.");
+            Erro(linha, v.Coluna,
+                 "Definição circular: o valor de " + FSimbolos[e.Simbolo].Nome +
+                     " depende dele mesmo.");
     }
 }
 
@@ -795,7 +840,8 @@ void TMontadorFonte::Passo2() {
         for (int32_t a = c.Endereco; a < fim; ++a) {
             if (dono[static_cast<size_t>(a)] != 0) {
                 Erro(c.Coluna, "O endereço " + std::to_string(a) + " (" + Hexa4(a) +
-                                   ") já foi escrito pela linha " + std::to_string(dono[static_cast<size_t>(a)]) + ".");
+                                   ") já foi escrito pela linha " +
+                                   std::to_string(dono[static_cast<size_t>(a)]) + ".");
                 break;
             }
         }
@@ -804,8 +850,9 @@ void TMontadorFonte::Passo2() {
             const auto i = static_cast<size_t>(a);
             if (dono[i] != 0) continue;
             dono[i] = c.Linha;
-            FSaida.Imagem[i] = c.Tipo == TipoComando::Space ? static_cast<uint8_t>(c.Preenchimento)
-                                                             : c.Bytes[static_cast<size_t>(a - c.Endereco)];
+            FSaida.Imagem[i] = c.Tipo == TipoComando::Space
+                                   ? static_cast<uint8_t>(c.Preenchimento)
+                                   : c.Bytes[static_cast<size_t>(a - c.Endereco)];
             ++FSaida.BytesEscritos;
         }
     }

@@ -22,7 +22,7 @@ struct ErroFonte {
 struct SimboloFonte {
     std::string Nome; // as first written
     int32_t Valor = 0;
-    int Linha = 0; // where it is defined
+    int Linha = 0;      // where it is defined
     bool Rotulo = true; // false for .equ and NAME = value
 };
 
@@ -34,12 +34,12 @@ struct ComandoMontado {
 };
 
 struct MontagemFonte {
-    std::vector<uint8_t> Imagem;      // 65536 bytes, 0 wherever the source writes nothing
-    std::vector<ErroFonte> Erros;     // by line and column, at most MaximoErrosFonte
-    bool Interrompida = false;        // there were more errors than those listed
-    std::vector<SimboloFonte> Simbolos; // by name
+    std::vector<uint8_t> Imagem;          // 65536 bytes, 0 wherever the source writes nothing
+    std::vector<ErroFonte> Erros;         // by line and column, at most MaximoErrosFonte
+    bool Interrompida = false;            // there were more errors than those listed
+    std::vector<SimboloFonte> Simbolos;   // by name
     std::vector<ComandoMontado> Comandos; // in source order
-    int32_t PrimeiroEndereco = -1;    // the first byte written, in source order
+    int32_t PrimeiroEndereco = -1;        // the first byte written, in source order
     int32_t BytesEscritos = 0;
     bool Ok() const { return Erros.empty() && !Interrompida; }
 };

@@ -1,9 +1,9 @@
 // The source assembler: statements and the bytes they give, one error of each kind with its
 // place, and the round trip through the source disassembler.
+#include "codetools/MontadorFonte.h"
 #include "codetools/CodificadorFonte.h"
 #include "codetools/Desmontador.h"
 #include "codetools/DesmontadorFonte.h"
-#include "codetools/MontadorFonte.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ using Bytes = std::vector<uint8_t>;
 
 std::string Erros(const MontagemFonte& m) {
     std::string s;
-    for (const ErroFonte& e : m.Erros) s += FormataErroFonte("f.s", e) + "\n";
+    for (const ErroFonte& e : m.Erros)
+        s += FormataErroFonte("f.s", e) + "\n";
     return s;
 }
 
@@ -43,12 +44,15 @@ const CasoBytes CasosBytes[] = {
     {"SOB R1, -5", 0, {0x51, 0xFB}},
     {"CCC NZ", 0, {0x1C}},
     {"NOP\nHLT\nRTI", 0, {0x00, 0xF0, 0x78}},
-    {"INC -(R3)\nDEC ((R4)+)\nNEG (-(R5))\nTST (R6)", 0, {0x82, 0x13, 0x83, 0x2C, 0x84, 0x35, 0x85, 0x26}},
+    {"INC -(R3)\nDEC ((R4)+)\nNEG (-(R5))\nTST (R6)",
+     0,
+     {0x82, 0x13, 0x83, 0x2C, 0x84, 0x35, 0x85, 0x26}},
     // SP and PC name R6 and R7; numbers never depend on the program's base.
     {"MOV #$FF, SP", 0, {0x93, 0xC6, 0x00, 0xFF}},
     {"MOV 0x10(PC), R0", 0, {0x97, 0xC0, 0x00, 0x10}},
     {"MOV -2(SP), R0", 0, {0x97, 0x80, 0xFF, 0xFE}},
-    {"MOV #'A', R0\nMOV #'\\n', R1\nMOV #'é', R2", 0,
+    {"MOV #'A', R0\nMOV #'\\n', R1\nMOV #'é', R2",
+     0,
      {0x93, 0xC0, 0x00, 0x41, 0x93, 0xC1, 0x00, 0x0A, 0x93, 0xC2, 0x00, 0xE9}},
     // Expressions: precedence, parentheses, "." and labels in every place a number goes.
     {"MOV #2*(3+4)-10/3, R0", 0, {0x93, 0xC0, 0x00, 0x0B}},
@@ -96,7 +100,8 @@ TEST(MontadorFonteTest, CadaComandoDaOsSeusBytes) {
 }
 
 TEST(MontadorFonteTest, RotulosEPrimeiroEnderecoEscrito) {
-    const MontagemFonte m = MontaFonte(".org 300\nInicio: MOV #Dados, R0\n  HLT\nDados: .byte 1\nTam = 5\n", false);
+    const MontagemFonte m =
+        MontaFonte(".org 300\nInicio: MOV #Dados, R0\n  HLT\nDados: .byte 1\nTam = 5\n", false);
     ASSERT_TRUE(m.Ok()) << Erros(m);
     EXPECT_EQ(m.PrimeiroEndereco, 300);
     EXPECT_EQ(m.BytesEscritos, 6);
@@ -129,43 +134,70 @@ struct CasoErro {
 
 const CasoErro CasosErro[] = {
     {"instrução desconhecida", "  FOO R1", 1, 3, "Instrução desconhecida (FOO)."},
-    {"rótulo sem ':'", "laco MOV R1, R2", 1, 1, "Instrução desconhecida (laco). Falta ':' depois do rótulo?"},
-    {"diretiva desconhecida", "NOP\n .bogus 1", 2, 2, "Diretiva desconhecida (.bogus): esperado .org, .byte, .word, .ascii, .asciz, .space ou .equ."},
-    {"dados sem diretiva", "x: 5", 1, 4, "Esperado um rótulo, uma instrução ou uma diretiva, e não '5'..."},
-    {"operando inválido", "MOV R1+2, R0", 1, 5, "Operando inválido (R1+2): esperado Rn, (Rn)+, -(Rn), X(Rn), (Rn), ((Rn)+), (-(Rn)), (X(Rn)), #X ou X."},
-    {"endereço indireto", "CLR (100)", 1, 5, "Modo inválido ((100)): não há endereço absoluto indireto..."},
+    {"rótulo sem ':'", "laco MOV R1, R2", 1, 1,
+     "Instrução desconhecida (laco). Falta ':' depois do rótulo?"},
+    {"diretiva desconhecida", "NOP\n .bogus 1", 2, 2,
+     "Diretiva desconhecida (.bogus): esperado .org, .byte, .word, .ascii, .asciz, .space ou "
+     ".equ."},
+    {"dados sem diretiva", "x: 5", 1, 4,
+     "Esperado um rótulo, uma instrução ou uma diretiva, e não '5'..."},
+    {"operando inválido", "MOV R1+2, R0", 1, 5,
+     "Operando inválido (R1+2): esperado Rn, (Rn)+, -(Rn), X(Rn), (Rn), ((Rn)+), (-(Rn)), (X(Rn)), "
+     "#X ou X."},
+    {"endereço indireto", "CLR (100)", 1, 5,
+     "Modo inválido ((100)): não há endereço absoluto indireto..."},
     {"mensagem do montador de linha", "NOP\nJMP   R3", 2, 7, "Modo ilegal (0)."},
     {"vírgula", "MOV R1", 1, 5, "Esperado ','."},
     {"operandos demais", "CLR R1, R2", 1, 7, "Operandos demais: CLR leva um operando."},
     {"operando sobrando", "HLT R1", 1, 5, "HLT não leva operando."},
     {"registrador", "RTS R9", 1, 5, "Registrador inválido (R9): esperado R0..R7, SP ou PC."},
-    {"registrador em expressão", "MOV #R1+1, R0", 1, 6, "Um registrador não pode estar numa expressão (R1)."},
+    {"registrador em expressão", "MOV #R1+1, R0", 1, 6,
+     "Um registrador não pode estar numa expressão (R1)."},
     {"expressão", "MOV #(1+2, R0", 1, 10, "Esperado ')' para fechar o '(' da coluna 6."},
     {"divisão por zero", ".byte 1/0", 1, 8, "Divisão por zero."},
     {"número", ".word 12ab", 1, 7, "Número inválido (12ab)."},
     {"caractere", "MOV #@, R0", 1, 6, "Caractere inesperado (@)."},
     {"escape", ".ascii \"a\\q\"", 1, 10, "Escape inválido (\\q)..."},
     {"texto sem fim", ".ascii \"abc", 1, 8, "Texto sem aspas de fechamento."},
-    {"fora do Windows-1252", ".ascii \"ok → não\"", 1, 12, "Caractere sem código no Windows-1252 (→)."},
+    {"fora do Windows-1252", ".ascii \"ok → não\"", 1, 12,
+     "Caractere sem código no Windows-1252 (→)."},
     {"rótulo indefinido", "BR nada", 1, 4, "Rótulo indefinido (nada)."},
     {"rótulo duplicado", "a: NOP\n\nA: NOP", 3, 1, "Rótulo duplicado (A): já definido na linha 1."},
-    {"nome de registrador", "SP: NOP", 1, 1, "Nome reservado para registrador (SP): escolha outro nome."},
-    {"nome de instrução", "x = 1\nmov = 2", 2, 1, "Nome reservado para instrução (mov): escolha outro nome."},
-    {"nome de condições", "NZ: NOP", 1, 1, "Nome reservado para as condições de CCC e SCC (NZ): escolha outro nome."},
-    {"definição circular", "x = 1 + x", 1, 9, "Definição circular: o valor de x depende dele mesmo."},
+    {"nome de registrador", "SP: NOP", 1, 1,
+     "Nome reservado para registrador (SP): escolha outro nome."},
+    {"nome de instrução", "x = 1\nmov = 2", 2, 1,
+     "Nome reservado para instrução (mov): escolha outro nome."},
+    {"nome de condições", "NZ: NOP", 1, 1,
+     "Nome reservado para as condições de CCC e SCC (NZ): escolha outro nome."},
+    {"definição circular", "x = 1 + x", 1, 9,
+     "Definição circular: o valor de x depende dele mesmo."},
     {"equ de rótulo indefinido", "a = b\nb = c", 2, 5, "Rótulo indefinido (c)."},
-    {"byte acima de 255", ".byte 1, 256", 1, 10, "Valor fora do intervalo (256): um byte vai de -128 a 255."},
-    {"palavra", "MOV #70000, R0", 1, 6, "Valor fora do intervalo (70000): um valor de 16 bits vai de -32768 a 65535."},
+    {"byte acima de 255", ".byte 1, 256", 1, 10,
+     "Valor fora do intervalo (256): um byte vai de -128 a 255."},
+    {"palavra", "MOV #70000, R0", 1, 6,
+     "Valor fora do intervalo (70000): um valor de 16 bits vai de -32768 a 65535."},
     {"condições", "CCC 16", 1, 5, "Valor fora do intervalo (16): o operando de CCC vai de 0 a 15."},
-    {"desvio fora do alcance", "BR x\n.space 200\nx: HLT", 1, 4, "Desvio fora do alcance: o alvo está a 200 bytes do fim da instrução, e BR alcança de -128 a 127."},
-    {"desvio para trás", "x: .space 127\nBEQ x", 2, 5, "Desvio fora do alcance: o alvo está a -129 bytes do fim da instrução, e BEQ alcança de -128 a 127."},
-    {"SOB para a frente", "SOB R1, x\n.space 129\nx:", 1, 9, "Desvio fora do alcance: o alvo está a 129 bytes do fim da instrução, e SOB alcança de -127 a 128."},
-    {"deslocamento", "BR 256", 1, 4, "Deslocamento fora do intervalo (256): um desvio leva de -128 a 255."},
-    {"mesmo endereço", "NOP\nNOP\nNOP\n.org 1\n  .word 5", 5, 3, "O endereço 1 ($0001) já foi escrito pela linha 2."},
-    {"fim da memória", ".org 65535\nHLT\n.word 1", 3, 1, "Os bytes passam do fim da memória: 2 bytes a partir do endereço 65536 vão além de 65535."},
-    {"instrução no fim", ".org 65534\nMOV #1, R0", 2, 1, "Os bytes passam do fim da memória: 4 bytes a partir do endereço 65534 vão além de 65535."},
-    {".org adiante", ".org fim\nfim: NOP", 1, 6, "O endereço de .org precisa ser conhecido nesta linha, mas fim ainda não foi definido."},
-    {".space adiante", ".space k\nk = 2", 1, 8, "O tamanho de .space precisa ser conhecido nesta linha, mas k ainda não foi definido."},
+    {"desvio fora do alcance", "BR x\n.space 200\nx: HLT", 1, 4,
+     "Desvio fora do alcance: o alvo está a 200 bytes do fim da instrução, e BR alcança de -128 a "
+     "127."},
+    {"desvio para trás", "x: .space 127\nBEQ x", 2, 5,
+     "Desvio fora do alcance: o alvo está a -129 bytes do fim da instrução, e BEQ alcança de -128 "
+     "a 127."},
+    {"SOB para a frente", "SOB R1, x\n.space 129\nx:", 1, 9,
+     "Desvio fora do alcance: o alvo está a 129 bytes do fim da instrução, e SOB alcança de -127 a "
+     "128."},
+    {"deslocamento", "BR 256", 1, 4,
+     "Deslocamento fora do intervalo (256): um desvio leva de -128 a 255."},
+    {"mesmo endereço", "NOP\nNOP\nNOP\n.org 1\n  .word 5", 5, 3,
+     "O endereço 1 ($0001) já foi escrito pela linha 2."},
+    {"fim da memória", ".org 65535\nHLT\n.word 1", 3, 1,
+     "Os bytes passam do fim da memória: 2 bytes a partir do endereço 65536 vão além de 65535."},
+    {"instrução no fim", ".org 65534\nMOV #1, R0", 2, 1,
+     "Os bytes passam do fim da memória: 4 bytes a partir do endereço 65534 vão além de 65535."},
+    {".org adiante", ".org fim\nfim: NOP", 1, 6,
+     "O endereço de .org precisa ser conhecido nesta linha, mas fim ainda não foi definido."},
+    {".space adiante", ".space k\nk = 2", 1, 8,
+     "O tamanho de .space precisa ser conhecido nesta linha, mas k ainda não foi definido."},
     {".org fora", ".org 65536", 1, 6, "Endereço fora da memória (65536): esperado de 0 a 65535."},
 };
 
@@ -197,7 +229,8 @@ TEST(MontadorFonteTest, TodosOsErrosDeUmaVezAte50) {
     EXPECT_FALSE(tres.Interrompida);
 
     std::string fonte;
-    for (int i = 0; i < 60; ++i) fonte += "XYZ\n";
+    for (int i = 0; i < 60; ++i)
+        fonte += "XYZ\n";
     const MontagemFonte muitos = MontaFonte(fonte, false);
     EXPECT_EQ(muitos.Erros.size(), 50u);
     EXPECT_TRUE(muitos.Interrompida);
@@ -205,7 +238,8 @@ TEST(MontadorFonteTest, TodosOsErrosDeUmaVezAte50) {
 
     // Errors of the second pass count towards the limit too.
     fonte.clear();
-    for (int i = 0; i < 60; ++i) fonte += "BR nada\n";
+    for (int i = 0; i < 60; ++i)
+        fonte += "BR nada\n";
     const MontagemFonte indefinidos = MontaFonte(fonte, false);
     EXPECT_EQ(indefinidos.Erros.size(), 50u);
     EXPECT_TRUE(indefinidos.Interrompida);
@@ -228,17 +262,20 @@ TEST(MontadorFonteTest, MnemonicosSaoOsDoDesmontador) {
             int32_t proximo = 0;
             const std::string texto = Desmonta(b, true, compat, proximo);
             const std::string palavra = texto.substr(0, texto.find(' '));
-            if (std::all_of(palavra.begin(), palavra.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            if (std::all_of(palavra.begin(), palavra.end(),
+                            [](char c) { return c >= 'A' && c <= 'Z'; }))
                 doDesmontador.insert(palavra);
         }
     }
     std::set<std::string> daFonte;
-    for (std::string_view nome : MnemonicosFonte()) daFonte.emplace(nome);
+    for (std::string_view nome : MnemonicosFonte())
+        daFonte.emplace(nome);
     EXPECT_EQ(daFonte, doDesmontador);
 }
 
 TEST(MontadorFonteTest, ListagemESimbolos) {
-    const std::string fonte = "; soma\ninicio: MOV #texto, R0\n        HLT\ntexto:  .ascii \"Kwarp 16\"\nTam = 3\n";
+    const std::string fonte =
+        "; soma\ninicio: MOV #texto, R0\n        HLT\ntexto:  .ascii \"Kwarp 16\"\nTam = 3\n";
     const MontagemFonte m = MontaFonte(fonte, false);
     ASSERT_TRUE(m.Ok()) << Erros(m);
     EXPECT_EQ(ListagemFonte(fonte, m),
@@ -267,7 +304,8 @@ std::vector<uint8_t> ImagemAleatoria(std::mt19937& gerador) {
     std::uniform_int_distribution<int> byte(0, 255), bloco(1, 600), zeros(0, 40);
     for (size_t a = 0; a < imagem.size();) {
         const size_t n = std::min<size_t>(static_cast<size_t>(bloco(gerador)), imagem.size() - a);
-        for (size_t i = 0; i < n; ++i) imagem[a + i] = static_cast<uint8_t>(byte(gerador));
+        for (size_t i = 0; i < n; ++i)
+            imagem[a + i] = static_cast<uint8_t>(byte(gerador));
         a += n + static_cast<size_t>(zeros(gerador));
     }
     return imagem;
@@ -281,7 +319,8 @@ TEST(DesmontadorFonteTest, IdaEVoltaEmImagensAleatorias) {
             std::vector<uint8_t> imagem(65536);
             if (rodada == 0) {
                 std::uniform_int_distribution<int> byte(0, 255);
-                for (uint8_t& b : imagem) b = static_cast<uint8_t>(byte(gerador)); // every byte random
+                for (uint8_t& b : imagem)
+                    b = static_cast<uint8_t>(byte(gerador)); // every byte random
             } else {
                 imagem = ImagemAleatoria(gerador);
             }
@@ -324,14 +363,13 @@ TEST(DesmontadorFonteTest, RotulosParaOsAlvos) {
                                               "fora = $140\n",
                                               false);
     ASSERT_TRUE(programa.Ok()) << Erros(programa);
-    EXPECT_EQ(DesmontaFonte(programa.Imagem.data(), 0, 300, false),
-              "        .org $0100\n"
-              "        MOV #10, R1\n"
-              "L0104:  JSR R7, L010C\n"
-              "        SOB R1, L0104\n"
-              "        BR A320\n"
-              "L010C:  RTS R7\n"
-              "        .byte 127\n");
+    EXPECT_EQ(DesmontaFonte(programa.Imagem.data(), 0, 300, false), "        .org $0100\n"
+                                                                    "        MOV #10, R1\n"
+                                                                    "L0104:  JSR R7, L010C\n"
+                                                                    "        SOB R1, L0104\n"
+                                                                    "        BR A320\n"
+                                                                    "L010C:  RTS R7\n"
+                                                                    "        .byte 127\n");
 }
 
 } // namespace
