@@ -32,6 +32,7 @@ class TDadosForm;
 class TDisplayForm;
 class TLcd;
 class TLed;
+class TMontagemPrograma;
 class TProgramaForm;
 class TSalvarTextoForm;
 class TSobreForm;
@@ -91,6 +92,7 @@ class TMainForm : public QMainWindow {
     void MnuArqSalvarClick();
     void MnuArqSalvarTextoClick();
     void MnuArqSairClick();
+    void SelecionaMontado(int endereco); // a source was assembled into memory
     void MnuEditIrParaClick();
     void MnuEditZerarClick();
     void MnuEditCopiarClick();
@@ -210,6 +212,7 @@ class TMainForm : public QMainWindow {
 
     // The file dialogs, each remembering the name last chosen in it.
     DialogosArquivoMemoria FArquivos;
+    TMontagemPrograma* FMontagem = nullptr; // Montar Programa, Remontar
 };
 
 } // namespace kwarp16

@@ -1,5 +1,7 @@
 // The main window's menu: every item with its caption, shortcut and status-line hint.
 #include "ui/MainForm.h"
+#include "ui/MontagemPrograma.h"
+#include "ui/ProgramaForm.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -28,6 +30,10 @@ QMenu* NovoMenu(QMenuBar* barra, const QString& nome, const QString& titulo, con
 
 } // namespace
 
+void TMainForm::SelecionaMontado(int endereco) {
+    if (FPrograma && endereco >= 0) FPrograma->SelecionaLinha(endereco + 1);
+}
+
 void TMainForm::ConstroiMenu() {
     QMenuBar* barra = menuBar();
     const QString nada;
@@ -47,6 +53,10 @@ void TMainForm::ConstroiMenu() {
     MnuArqSalvarTexto =
         NovaAcao(arquivo, QStringLiteral("MnuArqSalvarTexto"), QStringLiteral("Salvar &Texto..."),
                  QStringLiteral("Ctrl+T"), QStringLiteral("Salva a memória em um arquivo texto"));
+    arquivo->addSeparator();
+    FMontagem = new TMontagemPrograma(FMaquina, FPainel, FDialogos, this);
+    FMontagem->AcrescentaMenu(arquivo);
+    connect(FMontagem, &TMontagemPrograma::Montado, this, &TMainForm::SelecionaMontado);
     arquivo->addSeparator();
     MnuArqSair = NovaAcao(arquivo, QStringLiteral("MnuArqSair"), QStringLiteral("Sai&r"), nada,
                           QStringLiteral("Termina o programa"));
