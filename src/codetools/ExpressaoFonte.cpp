@@ -278,7 +278,9 @@ class TAvaliador {
             const bool indefinidoAntes = FIndefinido;
             const int64_t w = Unario();
             if (op.Sinal == '*') {
-                v = Confere(v * w, op.Coluna);
+                int64_t produto = 0;
+                v = __builtin_mul_overflow(v, w, &produto) ? Confere(LimiteConta, op.Coluna)
+                                                            : Confere(produto, op.Coluna);
             } else if (w == 0) {
                 if (!FIndefinido && !indefinidoAntes) Falha(op.Coluna, "Divisão por zero.");
                 v = 0;

@@ -155,6 +155,7 @@ const CasoErro CasosErro[] = {
      "Um registrador não pode estar numa expressão (R1)."},
     {"expressão", "MOV #(1+2, R0", 1, 10, "Esperado ')' para fechar o '(' da coluna 6."},
     {"divisão por zero", ".byte 1/0", 1, 8, "Divisão por zero."},
+    {"conta grande demais", ".word $FFFFFFFF * $FFFFFFFF", 1, 17, "Valor grande demais na expressão."},
     {"número", ".word 12ab", 1, 7, "Número inválido (12ab)."},
     {"caractere", "MOV #@, R0", 1, 6, "Caractere inesperado (@)."},
     {"escape", ".ascii \"a\\q\"", 1, 10, "Escape inválido (\\q)..."},
