@@ -32,6 +32,7 @@ class TDadosForm;
 class TDisplayForm;
 class TLcd;
 class TLed;
+class TMontagemPrograma;
 class TProgramaForm;
 class TSalvarTextoForm;
 class TSobreForm;
@@ -93,6 +94,9 @@ class TMainForm : public QMainWindow {
     void MnuArqSalvarClick();
     void MnuArqSalvarTextoClick();
     void MnuArqSairClick();
+    void MnuArqMontarClick();
+    void MnuArqRemontarClick();
+    void SelecionaMontado(int endereco); // a source was assembled into memory
     void MnuEditIrParaClick();
     void MnuEditZerarClick();
     void MnuEditCopiarClick();
@@ -188,6 +192,7 @@ class TMainForm : public QMainWindow {
 
     // The menu items whose caption, check mark or state changes (the menu itself is a table,
     // in MainFormMenu.cpp).
+    QAction* MnuArqRemontarAuto = nullptr;
     QAction* MnuEditDecimal = nullptr;
     QAction* MnuEditHexadecimal = nullptr;
     QAction* MnuVisualizarPrograma = nullptr;
@@ -202,6 +207,7 @@ class TMainForm : public QMainWindow {
 
     // The file dialogs, each remembering the name last chosen in it.
     DialogosArquivoMemoria FArquivos;
+    TMontagemPrograma* FMontagem = nullptr; // Montar Programa, Remontar
 };
 
 } // namespace kwarp16

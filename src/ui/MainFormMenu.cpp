@@ -3,6 +3,8 @@
 // and its handler; only the items whose caption, check mark or state the window changes
 // later are kept in members.
 #include "ui/MainForm.h"
+#include "ui/MontagemPrograma.h"
+#include "ui/ProgramaForm.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -35,6 +37,18 @@ QString Texto(const char* s) {
 
 } // namespace
 
+void TMainForm::MnuArqMontarClick() {
+    FMontagem->MnuArqMontarClick();
+}
+
+void TMainForm::MnuArqRemontarClick() {
+    FMontagem->MnuArqRemontarClick();
+}
+
+void TMainForm::SelecionaMontado(int endereco) {
+    if (FPrograma && endereco >= 0) FPrograma->SelecionaLinha(endereco + 1);
+}
+
 void TMainForm::ConstroiMenu() {
     using Handler = void (TMainForm::*)();
     struct Item {
@@ -62,6 +76,15 @@ void TMainForm::ConstroiMenu() {
         {Arq, "MnuArqSalvarTexto", "Salvar &Texto...", "Ctrl+T",
          "Salva a memória em um arquivo texto", N, true, &TMainForm::MnuArqSalvarTextoClick,
          nullptr},
+        {Arq, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Arq, "MnuArqMontar", "&Montar Programa...", "Ctrl+M",
+         "Monta um programa fonte e o carrega na memória", N, true,
+         &TMainForm::MnuArqMontarClick, nullptr},
+        {Arq, "MnuArqRemontar", "R&emontar", "F5", "Monta de novo o último programa fonte", N,
+         true, &TMainForm::MnuArqRemontarClick, nullptr},
+        {Arq, "MnuArqRemontarAuto", "Remontar &Automaticamente", "",
+         "Monta de novo o programa fonte sempre que o arquivo mudar no disco", Marca::Desmarcada,
+         true, nullptr, &TMainForm::MnuArqRemontarAuto},
         {Arq, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
         {Arq, "MnuArqSair", "Sai&r", "", "Termina o programa", N, true,
          &TMainForm::MnuArqSairClick, nullptr},
@@ -125,6 +148,8 @@ void TMainForm::ConstroiMenu() {
     };
 
     QMenuBar* barra = menuBar();
+    FMontagem = new TMontagemPrograma(FMaquina, FPainel, FDialogos, this);
+    connect(FMontagem, &TMontagemPrograma::Montado, this, &TMainForm::SelecionaMontado);
     std::vector<QMenu*> menus;
     for (const DefinicaoMenu& d : Menus) {
         QMenu* menu = barra->addMenu(Texto(d.Titulo));
@@ -155,9 +180,12 @@ void TMainForm::ConstroiMenu() {
             if (i.Check == Marca::Radio || i.Check == Marca::RadioMarcada) bases->addAction(acao);
         }
         acao->setEnabled(i.Habilitado);
-        connect(acao, &QAction::triggered, this, i.AoEscolher);
+        if (i.AoEscolher) connect(acao, &QAction::triggered, this, i.AoEscolher);
         if (i.Membro) this->*i.Membro = acao;
     }
+    // Watching the source follows the check mark however it is set.
+    connect(MnuArqRemontarAuto, &QAction::toggled, FMontagem,
+            &TMontagemPrograma::MnuArqRemontarAutoClick);
 }
 
 } // namespace kwarp16

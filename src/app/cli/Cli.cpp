@@ -80,7 +80,7 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
     std::vector<std::function<int(ContextoCli&)>> comandos;
     std::vector<CLI::App*> subcomandos;
     const RegistroComando registros[] = {RegistraRun, RegistraDisasm, RegistraAsm, RegistraListing,
-                                         RegistraPatch};
+                                         RegistraPatch, RegistraBuild};
     for (const RegistroComando& registra : registros) {
         comandos.push_back(registra(app));
         subcomandos.push_back(app.get_subcommands([](CLI::App*) { return true; }).back());

@@ -1,6 +1,7 @@
 // kwarp16-cli run: loads an image into a fresh machine and runs or steps it.
 #include "app/cli/Cli.h"
 #include "app/cli/PainelRunner.h"
+#include "files/ArquivoFonte.h"
 #include "files/ArquivoMemoria.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
@@ -126,11 +127,18 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     m->BaseDecimal = dec;
     DefineModoCompatibilidade(*m, o.Compat);
     ReiniciaMaquina(*m, painel);
-    const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
-    if (carga == ResultadoCarga::Falha) return StatusUso;
-    if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
-        if (o.Json) ctx.Erro << painel.Mensagens.back() << '\n';
-        return StatusUso;
+    // A .mem file is an image, and so is any file that begins with the image signature;
+    // anything else is a source, assembled first.
+    if (TemExtensaoImagem(o.Imagem) || TemAssinaturaImagem(o.Imagem)) {
+        const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
+        if (carga == ResultadoCarga::Falha) return StatusUso;
+        if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
+            if (o.Json) ctx.Erro << painel.Mensagens.back() << '\n';
+            return StatusUso;
+        }
+    } else {
+        int status = 0;
+        if (!CarregaFonteCli(o.Imagem, *m, ctx, status)) return status;
     }
     m->Reg[7] = static_cast<uint16_t>(pc);
     m->Breakpoint = static_cast<uint16_t>(bp);
@@ -182,10 +190,14 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
 std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
     auto o = std::make_shared<OpcoesRun>();
     auto* sub = app.add_subcommand(
-        "run", "Run (or step) a memory image on a fresh machine and print the display line, or "
-               "the final state as JSON. Exit status: 0 HLT, breakpoint or steps; 3 when the "
-               "instruction limit stopped the run; 2 for usage or file errors.");
-    sub->add_option("IMAGE", o->Imagem, "memory image (.mem): the byte 3, \"K16\", 65536 bytes")->required();
+        "run", "Run (or step) a memory image, or a source file assembled first, on a fresh machine "
+               "and print the display line, or the final state as JSON. Exit status: 0 HLT, "
+               "breakpoint or steps; 1 for errors in a source; 3 when the instruction limit "
+               "stopped the run; 2 for usage or file errors.");
+    sub->add_option("IMAGE", o->Imagem,
+                    "memory image (.mem, or any file that begins with the byte 3 and \"K16\"), "
+                    "or a source to assemble (any other file)")
+        ->required();
     sub->add_option("--pc", o->Pc, "initial PC (default 0)");
     sub->add_option("--breakpoint", o->Breakpoint, "breakpoint address (default 65535)");
     sub->add_flag("--compat", o->Compat, "Kwarp 16 compatibility mode: no interrupts, smaller I/O region");
