@@ -74,8 +74,8 @@ uint8_t Byte(int v) {
 // mark the memory as modified.
 int Grava(Maquina& m, PainelFrontal& painel, uint16_t endereco, const std::vector<uint8_t>& bytes) {
     if (endereco + bytes.size() > static_cast<size_t>(TamanhoMemoria)) {
-        painel.MostraMensagem("ERRO: Não há espaço para " + std::to_string(bytes.size()) +
-                              " bytes antes do fim da memória.");
+        painel.MostraMensagem("ERRO: " + std::to_string(bytes.size()) +
+                              " bytes passam do fim da memória.");
         return 0;
     }
     for (size_t i = 0; i < bytes.size(); ++i) {

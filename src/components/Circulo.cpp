@@ -1,6 +1,9 @@
 #include "components/Circulo.h"
 
+#include "components/PixelsDispositivo.h"
+
 #include <QPainter>
+#include <algorithm>
 
 namespace kwarp16 {
 
@@ -17,31 +20,44 @@ bool PixelNoCirculo(int x, int y, int w, int h) {
 
 void PintaCirculo(QPainter& p, const QRect& caixa, const QColor& preenchimento,
                   const QColor& contorno) {
-    const int w = caixa.width();
-    const int h = caixa.height();
+    // Drawn at the device's resolution: the box in device pixels, the outline as thick as
+    // one logical pixel.
+    const qreal e = EscalaDispositivo(p);
+    const bool escalado = e != 1;
+    const QRect d = escalado ? CaixaDispositivo(caixa, e) : caixa;
+    const int k = escalado ? std::max(1, qRound(e)) : 1;
+    if (escalado) {
+        p.save();
+        p.scale(1 / e, 1 / e);
+    }
+    const int w = d.width();
+    const int h = d.height();
+    auto borda = [&](int x, int y) {
+        for (int i = 1; i <= k; ++i)
+            if (!PixelNoCirculo(x - i, y, w, h) || !PixelNoCirculo(x + i, y, w, h) ||
+                !PixelNoCirculo(x, y - i, w, h) || !PixelNoCirculo(x, y + i, w, h))
+                return true;
+        return false;
+    };
     for (int y = 0; y < h; ++y) {
         // One run of pixels of the same colour is one rectangle.
         int inicio = 0;
         const QColor* corDaCorrida = nullptr;
         for (int x = 0; x <= w; ++x) {
             const QColor* cor = nullptr;
-            if (x < w && PixelNoCirculo(x, y, w, h)) {
-                const bool borda =
-                    !PixelNoCirculo(x - 1, y, w, h) || !PixelNoCirculo(x + 1, y, w, h) ||
-                    !PixelNoCirculo(x, y - 1, w, h) || !PixelNoCirculo(x, y + 1, w, h);
-                cor = borda ? &contorno : &preenchimento;
-            }
+            if (x < w && PixelNoCirculo(x, y, w, h))
+                cor = borda(x, y) ? &contorno : &preenchimento;
             const bool mesmaCor = (cor == nullptr) == (corDaCorrida == nullptr) &&
                                   (cor == nullptr || *cor == *corDaCorrida);
             if (!mesmaCor) {
                 if (corDaCorrida)
-                    p.fillRect(caixa.left() + inicio, caixa.top() + y, x - inicio, 1,
-                               *corDaCorrida);
+                    p.fillRect(d.left() + inicio, d.top() + y, x - inicio, 1, *corDaCorrida);
                 inicio = x;
                 corDaCorrida = cor;
             }
         }
     }
+    if (escalado) p.restore();
 }
 
 } // namespace kwarp16

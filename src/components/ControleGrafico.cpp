@@ -1,12 +1,16 @@
 #include "components/ControleGrafico.h"
 
+#include "components/Acessivel.h"
+
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace kwarp16 {
 
-TControleGrafico::TControleGrafico(QWidget* dono) : QWidget(dono) {}
+TControleGrafico::TControleGrafico(QWidget* dono) : QWidget(dono) {
+    InstalaAcessibilidadeControles();
+}
 
 void TControleGrafico::SetTransparent(bool transparente) {
     if (transparente == Transparent()) return;
@@ -24,10 +28,14 @@ void TControleGrafico::PintaFundo(QPainter& p) const {
     if (FOpaco) p.fillRect(rect(), FColor);
 }
 
+bool TControleGrafico::TemDuploClique() const {
+    static const QMetaMethod sinal = QMetaMethod::fromSignal(&TControleGrafico::DuploClique);
+    return isSignalConnected(sinal);
+}
+
 void TControleGrafico::mouseDoubleClickEvent(QMouseEvent* evento) {
     // Nobody listening: the double click belongs to the parent, as for any bare surface.
-    static const QMetaMethod sinal = QMetaMethod::fromSignal(&TControleGrafico::DuploClique);
-    if (!isSignalConnected(sinal)) {
+    if (!TemDuploClique()) {
         evento->ignore();
         return;
     }

@@ -22,6 +22,8 @@ class TControleGrafico : public QWidget {
     void SetColor(const QColor& cor) { Altera(FColor, cor); }
     bool Transparent() const { return !FOpaco; }
     void SetTransparent(bool transparente);
+    // Whether anyone listens to DuploClique: the control then has a command behind it.
+    bool TemDuploClique() const;
 
   signals:
     void DuploClique();

@@ -1,5 +1,6 @@
 #include "components/DotsLcd.h"
 
+#include "components/Acessivel.h"
 #include "components/Circulo.h"
 #include "components/Fileira.h"
 
@@ -24,6 +25,7 @@ void TDotsLcd::SetValue(const QString& valor) {
     if (valor == FValue) return;
     FValue = valor;
     repaint();
+    AvisaValorAlterado(this, valor);
 }
 
 void TDotsLcd::paintEvent(QPaintEvent*) {

@@ -34,8 +34,15 @@ bool Salva(QWidget* pagina, const QDir& pasta, const QString& nome) {
     pagina->render(&imagem);
     const QImage ampliada =
         imagem.scaled(imagem.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // As a screen with a device pixel ratio of 2 shows it.
+    QImage dpr2(pagina->size() * 2, QImage::Format_RGB32);
+    dpr2.setDevicePixelRatio(2);
+    dpr2.fill(Qt::white);
+    pagina->render(&dpr2);
+    dpr2.setDevicePixelRatio(1);
     const bool ok = imagem.save(pasta.filePath(nome + ".png")) &&
-                    ampliada.save(pasta.filePath(nome + "-x4.png"));
+                    ampliada.save(pasta.filePath(nome + "-x4.png")) &&
+                    dpr2.save(pasta.filePath(nome + "-dpr2.png"));
     delete pagina;
     if (!ok) std::fprintf(stderr, "kwarp16-galeria: cannot write %s\n", qPrintable(nome));
     return ok;

@@ -1,9 +1,13 @@
 #include "components/Lcd.h"
 
+#include "components/Acessivel.h"
 #include "components/Fileira.h"
+#include "components/PixelsDispositivo.h"
 
 #include <QPainter>
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace kwarp16 {
 namespace {
@@ -44,6 +48,25 @@ constexpr TCaractereLcd Caracteres[] = {
     {'B', 0x7A}, {'C', 0x53}, {'D', 0x7C}, {'E', 0x5B}, {'F', 0x1B},
 };
 
+// A segment as a convex polygon, along its length (u) and across it (v), through the ends of
+// its three lines taken at the lines' middles and carried on to the segment's two edges: at
+// a device pixel ratio of 1 it covers exactly the three lines, at 2 its tapered ends step
+// one device pixel per device row.
+std::vector<QPointF> PoligonoDoSegmento(const TTraco (&linhas)[3]) {
+    const qreal v0 = linhas[0].Fixo, v1 = linhas[1].Fixo, v2 = linhas[2].Fixo;
+    // One side: its three ends u0, u1, u2, and one more at each edge of the segment.
+    const auto lado = [&](qreal u0, qreal u1, qreal u2) {
+        return std::array<QPointF, 5>{QPointF(u0 - (u1 - u0) / 2, v0), QPointF(u0, v0 + 0.5),
+                                      QPointF(u1, v1 + 0.5), QPointF(u2, v2 + 0.5),
+                                      QPointF(u2 + (u2 - u1) / 2, v2 + 1)};
+    };
+    const auto inicio = lado(linhas[0].De, linhas[1].De, linhas[2].De);
+    const auto fim = lado(linhas[0].Ate + 1, linhas[1].Ate + 1, linhas[2].Ate + 1);
+    std::vector<QPointF> poligono(inicio.begin(), inicio.end());
+    poligono.insert(poligono.end(), fim.rbegin(), fim.rend());
+    return poligono;
+}
+
 std::optional<unsigned> MascaraDe(QChar c) {
     char16_t u = c.unicode();
     if (u >= u'a' && u <= u'z') u = static_cast<char16_t>(u - u'a' + u'A');
@@ -57,6 +80,12 @@ std::optional<unsigned> MascaraDe(QChar c) {
 TLcd::TLcd(QWidget* dono) : TControleGrafico(dono) {
     DefineOpaco(true);
     resize(16, 21);
+}
+
+void TLcd::SetValue(const QString& valor) {
+    if (valor == FValue) return;
+    Altera(FValue, valor);
+    AvisaValorAlterado(this, valor.trimmed());
 }
 
 void TLcd::paintEvent(QPaintEvent*) {
@@ -80,14 +109,25 @@ void TLcd::DrawChar(QPainter& p, QChar c, int x, bool aceso, const QColor& cor) 
 }
 
 void TLcd::DrawSegments(QPainter& p, unsigned mascara, int x, int y, const QColor& cor) const {
+    static const auto poligonos = [] {
+        std::array<std::vector<QPointF>, 7> r;
+        for (int s = 0; s < 7; ++s)
+            r[s] = PoligonoDoSegmento(Segmentos[s]);
+        return r;
+    }();
+    std::vector<QPointF> pontos;
     for (int s = 0; s < 7; ++s) {
         if (!(mascara & (1u << s))) continue;
-        for (const TTraco& t : Segmentos[s]) {
-            if (t.Horizontal)
-                p.fillRect(x + t.De, y + t.Fixo, t.Ate - t.De + 1, 1, cor);
-            else
-                p.fillRect(x + t.Fixo, y + t.De, 1, t.Ate - t.De + 1, cor);
-        }
+        // A horizontal segment runs along x; a vertical one along y, filled column by column.
+        const bool horizontal = Segmentos[s][0].Horizontal;
+        const QPointF origem = horizontal ? QPointF(x, y) : QPointF(y, x);
+        pontos.clear();
+        for (const QPointF& q : poligonos[s])
+            pontos.push_back(q + origem);
+        if (horizontal)
+            PintaPoligonoConvexo(p, pontos, cor);
+        else
+            PintaPoligonoConvexoTransposto(p, pontos, cor);
     }
 }
 

@@ -41,7 +41,7 @@ class TLcd : public TControleGrafico {
     int Spacing() const { return FSpacing; }
     void SetSpacing(int valor) { Altera(FSpacing, valor); }
     QString Value() const { return FValue; }
-    void SetValue(const QString& valor) { Altera(FValue, valor); }
+    void SetValue(const QString& valor);
 
   protected:
     void paintEvent(QPaintEvent* evento) override;

@@ -24,6 +24,8 @@ class TLed : public TControleGrafico {
     void paintEvent(QPaintEvent* evento) override;
 
   private:
+    void PintaVetorial(QPainter& p) const;
+
     QPixmap FPicture; // the lit or the unlit image
     QBitmap FMask;
     QRegion FDisco; // the set bits of the mask

@@ -1,6 +1,7 @@
 // Memory image files (.MEM): the byte 3, "K16", then the 65536 memory bytes.
 #pragma once
 
+#include "files/ArquivoSistema.h"
 #include "machine/Painel.h"
 
 #include <cstddef>
@@ -33,14 +34,20 @@ struct LeituraImagem {
     TEstado Estado = Falha;
     size_t Lidos = 0;
     std::string Erro; // on Falha: the error box text, with the system's reason
+    bool NaoRegular = false; // on Falha: a named pipe, a device or a socket, never read
 };
 
-// Opens the file read-only, checks the signature and reads up to 65536 memory bytes in one
+// Opens the file read-only (only a regular file: a named pipe or a device is refused at once), checks the signature and reads up to 65536 memory bytes in one
 // block into destino (65536 bytes); bytes the file does not supply are left as they were.
 LeituraImagem LeImagem(const std::string& caminho, uint8_t* destino);
 
 // The last part of a path, after the last separator.
 std::string NomeSemPasta(std::string_view caminho);
+// The same as messages show it, control characters escaped (TextoVisivel).
+std::string NomeVisivel(std::string_view caminho);
+
+// True when the file is a regular file that begins with the signature of a memory image.
+bool EhImagemMemoria(const std::string& caminho);
 
 // The file dialogs of the main window.
 DialogoArquivo DialogoAbrirMemoria();
@@ -56,15 +63,8 @@ ResultadoCarga CarregaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialo
 bool SalvaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                   const std::string& caminho);
 
-// Writes the complete 65540-byte image of memoria (safely, as below); the system's reason
-// on failure, empty on success.
+// Writes the complete 65540-byte image of memoria safely (GravaArquivoSeguro); the system's
+// reason on failure, empty on success.
 std::string GravaImagem(const std::string& caminho, const uint8_t* memoria);
-
-// Writes data to path through a temporary file in the same folder renamed over the target
-// when every byte is written and flushed. On failure the target is untouched and the
-// returned text is the system's reason; empty on success. A target that exists must accept
-// writing, as it would for a direct rewrite; one that is not a regular file (a device) is
-// written directly, since there is no old file to keep.
-std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, size_t tamanho);
 
 } // namespace kwarp16

@@ -52,8 +52,13 @@ std::optional<std::string> PerguntaEndereco(Dialogos& dialogos, const std::strin
 void ComandoCarregar(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                      DialogosArquivoMemoria& arquivos) {
     const auto caminho = EscolheAbrir(dialogos, arquivos.OpenDialog);
-    if (!caminho) return;
-    if (CarregaArquivo(m, painel, dialogos, *caminho) != ResultadoCarga::Falha)
+    if (caminho) CarregaArquivoEscolhido(m, painel, dialogos, arquivos, *caminho);
+}
+
+void CarregaArquivoEscolhido(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
+                             DialogosArquivoMemoria& arquivos, const std::string& caminho) {
+    arquivos.OpenDialog.NomeInicial = caminho;
+    if (CarregaArquivo(m, painel, dialogos, caminho) != ResultadoCarga::Falha)
         m.ArquivoCarregado = true;
 }
 

@@ -28,6 +28,11 @@ struct DialogosArquivoMemoria {
 void ComandoCarregar(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                      DialogosArquivoMemoria& arquivos);
 
+// Carregar with the file already chosen (the one named on the program's command line): the
+// same load and messages, and the dialog offers this name the next time it opens.
+void CarregaArquivoEscolhido(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
+                             DialogosArquivoMemoria& arquivos, const std::string& caminho);
+
 // Carga Parcial: as Carregar, with the partial load and its three questions.
 void ComandoCargaParcial(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                          DialogosArquivoMemoria& arquivos);

@@ -2,6 +2,7 @@
 
 #include "codetools/Numeros.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "files/Texto1252.h"
 #include "machine/Maquina.h"
 
@@ -27,11 +28,11 @@ class TLogLote {
         if (FArquivo) std::fclose(FArquivo);
     }
     bool Cria(const fs::path& caminho) {
-        errno = 0;
-        FArquivo = std::fopen(caminho.c_str(), "wb");
+        const AberturaArquivo a = AbreEscrita(caminho.string());
+        FArquivo = a.Arquivo;
         if (!FArquivo)
             FErro = "Não foi possível criar o arquivo " + std::string(NomeLogLote) + ": " +
-                    std::strerror(errno) + ".";
+                    std::strerror(a.Erro) + ".";
         return FArquivo != nullptr;
     }
     bool Escreve(const std::string& linha) {
@@ -80,7 +81,8 @@ bool BuscaImagens(const fs::path& pasta, std::vector<std::string>& nomes, std::s
         if (extensao == ".MEM") nomes.push_back(std::move(nome));
     }
     if (ec) {
-        erro = "Não foi possível ler o diretório " + pasta.string() + ": " + ec.message() + ".";
+        erro = "Não foi possível ler o diretório " + TextoVisivel(pasta.string()) + ": " +
+               ec.message() + ".";
         return false;
     }
     std::sort(nomes.begin(), nomes.end());
@@ -105,30 +107,41 @@ ResultadoLote ProcessaLote(Maquina& m, Dialogos& dialogos, const std::string& fo
         dialogos.MostraErro(erro);
         return r;
     };
+    // A folder that is not there is named as such, not as a log that cannot be created.
+    std::error_code ecPasta;
+    if (!fs::is_directory(pasta, ecPasta)) {
+        const int erro = ecPasta ? ecPasta.value() : fs::exists(pasta, ecPasta) ? ENOTDIR : ENOENT;
+        return para("Não foi possível abrir o diretório " + TextoVisivel(pasta.string()) + ": " +
+                    std::strerror(erro) + ".");
+    }
     if (!log.Cria(pasta / NomeLogLote)) return para(log.Erro());
     if (!log.Escreve("Inicio do processamento")) return para(log.Erro());
 
+    const std::string fonteVisivel = TextoVisivel(fonte);
     bool processaPasta = false;
     auto fonteLida = std::make_unique<std::array<uint8_t, TamanhoMemoria>>();
     const fs::path caminhoFonte = pasta / fs::path(fonte);
     std::error_code ec;
     if (!fs::exists(caminhoFonte, ec) || fs::is_directory(caminhoFonte, ec)) {
-        if (!log.Escreve("ERRO: Arquivo " + fonte + " não encontrado no diretório atual."))
+        r.FonteOuRegiaoInvalida = true;
+        if (!log.Escreve("ERRO: Arquivo " + fonteVisivel + " não encontrado no diretório atual."))
             return para(log.Erro());
     } else {
         const LeituraImagem leitura = LeImagem(caminhoFonte.string(), fonteLida->data());
         if (leitura.Estado == LeituraImagem::Falha) return para(leitura.Erro);
         std::vector<std::string> linhas;
         if (leitura.Estado == LeituraImagem::AssinaturaInvalida) {
-            linhas.push_back("ERRO: Arquivo " + fonte + " incompatível com KWARP 16.");
+            r.FonteOuRegiaoInvalida = true;
+            linhas.push_back("ERRO: Arquivo " + fonteVisivel + " incompatível com KWARP 16.");
         } else {
             if (leitura.Lidos == TamanhoMemoria) {
-                linhas.push_back("Arquivo " + fonte + " (KWARP 16) lido.");
+                linhas.push_back("Arquivo " + fonteVisivel + " (KWARP 16) lido.");
             } else if (leitura.Lidos == TamanhoMemoria - 1) {
-                linhas.push_back("Arquivo " + fonte + " gerado em versão antiga: faltou 1 byte.");
+                linhas.push_back("Arquivo " + fonteVisivel +
+                                 " gerado em versão antiga: faltou 1 byte.");
                 (*fonteLida)[65535] = 63;
             } else {
-                linhas.push_back("ERRO não identificado na leitura do arquivo " + fonte);
+                linhas.push_back("ERRO não identificado na leitura do arquivo " + fonteVisivel);
             }
             processaPasta = true;
             if (!Valido(inicio)) {
@@ -146,6 +159,7 @@ ResultadoLote ProcessaLote(Maquina& m, Dialogos& dialogos, const std::string& fo
                 processaPasta = false;
             }
         }
+        if (!processaPasta) r.FonteOuRegiaoInvalida = true;
         for (const std::string& linha : linhas)
             if (!log.Escreve(linha)) return para(log.Erro());
     }
@@ -157,32 +171,42 @@ ResultadoLote ProcessaLote(Maquina& m, Dialogos& dialogos, const std::string& fo
         if (nomes.empty()) dialogos.MostraAviso("Nenhum arquivo de memória no diretório");
         for (const std::string& nome : nomes) {
             if (nome == fonte) continue;
-            ++r.Processados;
+            const std::string visivel = TextoVisivel(nome);
             const std::string caminho = (pasta / nome).string();
             const LeituraImagem leitura = LeImagem(caminho, m.Memoria.data());
+            // A named pipe or a device is not an image to rewrite: skipped, never waited on.
+            if (leitura.NaoRegular) {
+                if (!log.Escreve("Arquivo " + visivel + " ignorado: não é um arquivo comum."))
+                    return para(log.Erro());
+                continue;
+            }
+            ++r.Processados;
             if (leitura.Estado == LeituraImagem::Falha) return para(leitura.Erro);
             if (leitura.Estado == LeituraImagem::AssinaturaInvalida) {
                 ++r.Erros;
-                if (!log.Escreve("ERRO: Arquivo " + nome + " não é KWARP 16."))
+                if (!log.Escreve("ERRO: Arquivo " + visivel + " não é KWARP 16."))
                     return para(log.Erro());
                 continue;
             }
             if (leitura.Lidos != TamanhoMemoria) {
                 ++r.Erros;
-                std::string linha;
                 if (leitura.Lidos == TamanhoMemoria - 1) {
-                    linha = "Arquivo " + nome + " gerado em versão antiga: faltou 1 byte.";
+                    if (!log.Escreve("Arquivo " + visivel +
+                                     " gerado em versão antiga: faltou 1 byte."))
+                        return para(log.Erro());
                     m.Memoria[65535] = 63;
                 } else {
-                    linha = "ERRO não identificado na leitura do arquivo " + nome;
+                    // Its missing part would come from the previous target: left as it is.
+                    if (!log.Escreve("ERRO não identificado na leitura do arquivo " + visivel))
+                        return para(log.Erro());
+                    continue;
                 }
-                if (!log.Escreve(linha)) return para(log.Erro());
             }
             for (int32_t k = 0; k <= fim - inicio; ++k)
                 m.Memoria[static_cast<uint16_t>(destino + k)] = (*fonteLida)[inicio + k];
             const std::string razao = GravaImagem(caminho, m.Memoria.data());
             if (!razao.empty())
-                return para("Erro na gravação do arquivo " + nome + ": " + razao + ".");
+                return para("Erro na gravação do arquivo " + visivel + ": " + razao + ".");
         }
     }
 
@@ -193,7 +217,7 @@ ResultadoLote ProcessaLote(Maquina& m, Dialogos& dialogos, const std::string& fo
 }
 
 std::string MensagemInteiroInvalido(const std::string& texto) {
-    return "'" + texto + "' não é um valor inteiro válido.";
+    return "'" + TextoVisivel(texto) + "' não é um valor inteiro válido.";
 }
 
 bool VerificaLinhaComando(Maquina& m, Dialogos& dialogos,

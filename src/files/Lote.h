@@ -19,6 +19,9 @@ struct ResultadoLote {
     bool Concluido = false; // false: a file error stopped it (error box shown, no summary)
     int Processados = 0;    // N: target files taken up
     int Erros = 0;          // E: errors found in them
+    // The source is missing or not an image, or the region or destination is invalid:
+    // nothing was processed because of an error.
+    bool FonteOuRegiaoInvalida = false;
 };
 
 // Runs the batch in pasta (the current folder of the program). The source name is taken as

@@ -2,6 +2,7 @@
 
 #include "codetools/Numeros.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "files/Listagem.h"
 #include "files/Texto1252.h"
 #include "machine/Maquina.h"
@@ -59,16 +60,18 @@ bool GeraListagem(const Maquina& m, const RegioesTexto& regioes,
 
 bool SalvaTexto(const Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                 const std::string& caminho, const RegioesTexto& regioes) {
-    const std::string nome = NomeSemPasta(caminho);
+    const std::string nome = NomeVisivel(caminho);
     painel.MostraEspera(true);
     painel.MostraStatus("Salvando arquivo " + nome + ". Aguarde...");
     painel.ProcessaEventos();
 
-    errno = 0;
-    std::FILE* f = std::fopen(caminho.c_str(), "wb");
+    const AberturaArquivo a = AbreEscrita(caminho);
+    std::FILE* f = a.Arquivo;
     if (!f) {
-        const std::string razao = std::strerror(errno);
+        const std::string razao = std::strerror(a.Erro);
         painel.MostraEspera(false);
+        // The waiting text goes; the error box tells what happened.
+        painel.MostraStatus(m.Rodando ? "Rodando..." : "Ok.");
         dialogos.MostraErro("Não foi possível criar o arquivo " + nome + ": " + razao + ".");
         return false;
     }

@@ -18,6 +18,12 @@ bool TCampoEdicao::event(QEvent* evento) {
             evento->accept();
             return true;
         }
+        // Other Ctrl keys go to the menu's shortcuts first (Ctrl+C loads a file, Ctrl+Z
+        // zeroes memory); a key that is no shortcut still reaches the field.
+        if (ctrl && !(k->modifiers() & Qt::AltModifier)) {
+            evento->ignore();
+            return true;
+        }
     }
     return QLineEdit::event(evento);
 }

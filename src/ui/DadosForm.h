@@ -1,22 +1,17 @@
 // The data memory window: address and byte of every memory address, edited byte by byte.
 #pragma once
 
-#include <QWidget>
+#include "ui/JanelaMemoria.h"
 
 namespace kwarp16 {
 
-struct Maquina;
-class PainelFrontal;
-class Dialogos;
+class TModeloDados;
 
-class TDadosForm : public QWidget {
+class TDadosForm : public TJanelaMemoria {
     Q_OBJECT
   public:
     TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr);
-    ~TDadosForm() override;
 
-    // The grid's selected row (address + 1; row 0 is the header).
-    int LinhaAtual() const;
     // Selects a row (1..65536), scrolling it into view.
     void SelecionaLinha(int linha);
     // Requests a repaint of the grid.
@@ -26,20 +21,17 @@ class TDadosForm : public QWidget {
     // The address label shows "[" + FormataNumero(selected address) + "]:".
     void AtualizaRotulo();
 
-  signals:
-    void Ativada();
-    // Closed by its own close box: the main window unchecks "Memória - &Dados".
-    void Fechada();
-
   protected:
     void showEvent(QShowEvent* evento) override;
-    void resizeEvent(QResizeEvent* evento) override;
-    void changeEvent(QEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
 
   private:
-    struct Impl;
-    Impl* FImpl;
+    QString Numero(int v) const;
+    void FormShow();
+    void GridClick();
+    void AtualizaCampo();
+    bool EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods);
+
+    TModeloDados* Modelo = nullptr;
 };
 
 } // namespace kwarp16

@@ -1,7 +1,12 @@
 #include "ui/DialogosQt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -32,19 +37,65 @@ QMessageBox::StandardButton Caixa(QWidget* dono, QMessageBox::Icon icone, const 
     return static_cast<QMessageBox::StandardButton>(caixa.exec());
 }
 
-std::optional<std::string> EscolheArquivo(QWidget* dono, const DialogoArquivo& d, bool salvar) {
-    QFileDialog dialogo(dono, Q(d.Titulo));
-    dialogo.setNameFilters(FiltrosQt(d));
-    dialogo.setDefaultSuffix(Q(d.ExtensaoPadrao));
-    dialogo.setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+} // namespace
+
+TDialogoArquivo::TDialogoArquivo(QWidget* dono, const DialogoArquivo& d, bool salvar)
+    : QFileDialog(dono, Q(d.Titulo)) {
+    // Qt's own chooser on every desktop, so that the rules below always hold.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setNameFilters(FiltrosQt(d));
+    setDefaultSuffix(Q(d.ExtensaoPadrao));
+    setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Open: the file must exist. Save: the folder must exist; replacing a file is asked.
-    dialogo.setFileMode(salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!d.NomeInicial.empty()) dialogo.selectFile(Q(d.NomeInicial));
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
-    return dialogo.selectedFiles().constFirst().toStdString();
+    setFileMode(salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!d.NomeInicial.empty()) selectFile(Q(d.NomeInicial));
 }
 
-} // namespace
+void TDialogoArquivo::accept() {
+    const QStringList escolhidos = selectedFiles();
+    if (escolhidos.isEmpty()) return QFileDialog::accept();
+    const QFileInfo info(escolhidos.constFirst());
+    if (acceptMode() == AcceptOpen) {
+        if (!info.exists() && info.suffix().isEmpty() && !defaultSuffix().isEmpty()) {
+            for (const QString& extensao : {defaultSuffix().toLower(), defaultSuffix().toUpper()}) {
+                const QFileInfo com(info.filePath() + QLatin1Char('.') + extensao);
+                if (com.isFile()) {
+                    selectFile(com.absoluteFilePath());
+                    break;
+                }
+            }
+        }
+    } else if (!info.absoluteDir().exists()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("A pasta %1 não existe.")
+                                 .arg(QDir::toNativeSeparators(info.absolutePath())));
+        return;
+    }
+    QFileDialog::accept();
+}
+
+bool CarregaTraducoesQt() {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    auto* traducao = new QTranslator(qApp);
+    if (!traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                        QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traducao;
+        return false;
+    }
+    QCoreApplication::installTranslator(traducao);
+    return true;
+}
+
+std::optional<std::string> DialogosQt::EscolheArquivo(const DialogoArquivo& d, bool salvar) {
+    TDialogoArquivo dialogo(FDono, d, salvar);
+    const auto filtro = FFiltros.find(d.Titulo);
+    if (filtro != FFiltros.end()) dialogo.selectNameFilter(filtro->second);
+    const bool aceito = dialogo.exec() == QDialog::Accepted;
+    FFiltros[d.Titulo] = dialogo.selectedNameFilter();
+    if (!aceito || dialogo.selectedFiles().isEmpty()) return {};
+    return dialogo.selectedFiles().constFirst().toStdString();
+}
 
 QStringList FiltrosQt(const DialogoArquivo& d) {
     QStringList filtros;
@@ -109,11 +160,11 @@ void DialogosQt::MostraAviso(const std::string& texto) {
 }
 
 std::optional<std::string> DialogosQt::EscolheArquivoAbrir(const DialogoArquivo& d) {
-    return EscolheArquivo(FDono, d, false);
+    return EscolheArquivo(d, false);
 }
 
 std::optional<std::string> DialogosQt::EscolheArquivoSalvar(const DialogoArquivo& d) {
-    return EscolheArquivo(FDono, d, true);
+    return EscolheArquivo(d, true);
 }
 
 } // namespace kwarp16

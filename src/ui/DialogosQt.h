@@ -4,10 +4,15 @@
 
 #include "machine/Painel.h"
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <map>
+#include <optional>
+#include <string>
 
 namespace kwarp16 {
 
@@ -29,8 +34,28 @@ class DialogosQt final : public Dialogos {
     std::optional<std::string> EscolheArquivoSalvar(const DialogoArquivo& d) override;
 
   private:
+    std::optional<std::string> EscolheArquivo(const DialogoArquivo& d, bool salvar);
+
     QPointer<QWidget> FDono;
+    // The filter last chosen in each file dialog, by the dialog's title.
+    std::map<std::string, QString> FFiltros;
 };
+
+// The file chooser. Opening, a name typed without an extension that names no file finds
+// the file with the default extension (in either letter case); saving, a folder that does
+// not exist is refused with a message instead of ending the dialog.
+class TDialogoArquivo final : public QFileDialog {
+    Q_OBJECT
+  public:
+    TDialogoArquivo(QWidget* dono, const DialogoArquivo& d, bool salvar);
+
+  public slots:
+    void accept() override;
+};
+
+// Qt's own texts (dialog buttons, the file chooser) in Brazilian Portuguese, from the
+// translations installed with Qt. False when they are not installed.
+bool CarregaTraducoesQt();
 
 // The name filters of a file dialog as Qt reads them, one per pair: the description, whose
 // parenthesised pattern Qt filters by (without regard to case), shown as it is when it names

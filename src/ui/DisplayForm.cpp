@@ -2,6 +2,7 @@
 
 #include "components/DotsLcd.h"
 #include "machine/Maquina.h"
+#include "ui/SinaisPainel.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -39,6 +40,7 @@ struct TDisplayForm::Impl {
 TDisplayForm::TDisplayForm(const Maquina& m, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), FImpl(new Impl{m, {}, {}}) {
     setWindowTitle(QStringLiteral("Dot Matrix Display"));
+    setAccessibleName(QStringLiteral("Display"));
     setFixedSize(LarguraDisplay, AlturaDisplay);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -56,6 +58,14 @@ TDisplayForm::TDisplayForm(const Maquina& m, QWidget* parent)
     }
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->geometry().center() - rect().center());
+}
+
+TDisplayForm::TDisplayForm(const Maquina& m, PainelFrontal& painel, QWidget* parent)
+    : TDisplayForm(m, parent) {
+    if (TSinaisPainel* s = SinaisDe(painel)) {
+        connect(s, &TSinaisPainel::TudoMudou, this, &TDisplayForm::AtualizaDisplay);
+        connect(s, &TSinaisPainel::DisplayMudou, this, &TDisplayForm::AtualizaDisplay);
+    }
 }
 
 TDisplayForm::~TDisplayForm() {

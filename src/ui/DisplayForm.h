@@ -7,11 +7,14 @@
 namespace kwarp16 {
 
 struct Maquina;
+class PainelFrontal;
 
 class TDisplayForm : public QWidget {
     Q_OBJECT
   public:
     explicit TDisplayForm(const Maquina& m, QWidget* parent = nullptr);
+    // The program's display, following the front panel's refreshes.
+    TDisplayForm(const Maquina& m, PainelFrontal& painel, QWidget* parent = nullptr);
     ~TDisplayForm() override;
 
     // Copies the 36 display bytes into the cells (each cell repaints only when it changed).

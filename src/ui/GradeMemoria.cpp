@@ -112,6 +112,8 @@ TGradeMemoria::TGradeMemoria(TModeloMemoria* modelo, const std::vector<int>& lar
                              QWidget* parent)
     : QTableView(parent), FModelo(modelo) {
     setHorizontalHeader(new TCabecalho(this));
+    // Narrow columns (the program window's marker column) keep their own width.
+    horizontalHeader()->setMinimumSectionSize(1);
     setModel(modelo);
     setItemDelegate(new TDesenhoCelula(this));
     setFont(FonteGradeDados());
@@ -155,6 +157,18 @@ int TGradeMemoria::LarguraExata() const {
         colunas += horizontalHeader()->sectionSize(c);
     return colunas + 2 * frameWidth() +
            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void TGradeMemoria::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // The view aligns the last row with the bottom edge at the scroll bar's maximum, which
+    // leaves a sliver of a row under the header; the grid shows whole rows from the top.
+    const QScrollBar* barra = verticalScrollBar();
+    if (barra->maximum() > 0 && barra->value() == barra->maximum() &&
+        verticalHeader()->offset() != verticalHeader()->sectionPosition(barra->value())) {
+        verticalHeader()->setOffsetToSectionPosition(barra->value());
+        viewport()->update();
+    }
 }
 
 int TGradeMemoria::Linha() const {

@@ -46,6 +46,13 @@ class TGradeMemoria : public QTableView {
     // The height of the client area including the header row.
     int AlturaCliente() const;
 
+  protected:
+    // Typing over the grid does not move the selection: the window's entry field takes the
+    // characters.
+    void keyboardSearch(const QString&) override {}
+    // At the end of memory the top row stays whole, like every other scroll position.
+    void scrollContentsBy(int dx, int dy) override;
+
   signals:
     // The selected row changed, or a row was clicked.
     void LinhaClicada();

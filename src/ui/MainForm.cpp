@@ -16,15 +16,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kwarp16 {
 
@@ -46,8 +51,9 @@ TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::stri
     setWindowTitle(QStringLiteral("Kwarp 16i"));
     setWindowIcon(QIcon(IconePrograma()));
     setFont(FonteJanela(11, true));
+    // The buttons' tooltips show whichever window of the program is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     ConstroiMenu();
-    ConectaComandosMemoria();
     menuBar()->setFont(FonteJanela(11, false));
     ConstroiControles();
     setFixedSize(sizeHint());
@@ -60,6 +66,10 @@ TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::stri
     TimerCPU = new QTimer(this);
     connect(TimerCPU, &QTimer::timeout, this, &TMainForm::TimerCPUTimer);
     TimerCPU->start(100);
+
+    // The main window follows the machine like every other window.
+    connect(&FPainel.Sinais(), &TSinaisPainel::TudoMudou, this, &TMainForm::MostraTudo);
+    connect(&FPainel.Sinais(), &TSinaisPainel::PCMudou, this, &TMainForm::MostraPC);
 
     FormCreate(argumentos);
 }
@@ -94,6 +104,7 @@ void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDispl
         connect(programa, &TProgramaForm::Fechada, this,
                 [this] { MnuVisualizarPrograma->setChecked(false); });
         connect(programa, &TProgramaForm::CorCaptionR7, this, &TMainForm::AtualizaCorR7);
+        connect(programa, &TProgramaForm::Emoldurada, this, &TMainForm::MoveJanelas);
         // A double click in the listing zeroed the counters.
         connect(programa, &TProgramaForm::ContadoresAlterados, this, [this] {
             LcdAcessos->SetValue(QString::number(FMaquina.ContAcessos));
@@ -104,6 +115,7 @@ void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDispl
         connect(dados, &TDadosForm::Ativada, this, [this] { FJanelaProgramaAtiva = false; });
         connect(dados, &TDadosForm::Fechada, this,
                 [this] { MnuVisualizarDados->setChecked(false); });
+        connect(dados, &TDadosForm::Emoldurada, this, &TMainForm::MoveJanelas);
     }
 }
 
@@ -127,10 +139,16 @@ void TMainForm::moveEvent(QMoveEvent* evento) {
     MoveJanelas();
 }
 
+// The display goes 2 pixels below the lowest of the main, program and data windows (all
+// three aligned at the top), so that it covers none of their controls whatever the frames
+// the window system gives them.
 void TMainForm::MoveJanelas() {
     const QRect f = frameGeometry();
     const int p = FPrograma ? FPrograma->Largura() : 0;
-    if (FDisplay) FDisplay->move(f.left() - p - 2, f.top() + f.height() + 2);
+    int base = f.top() + f.height();
+    for (const QWidget* janela : {static_cast<QWidget*>(FPrograma), static_cast<QWidget*>(FDados)})
+        if (janela) base = std::max(base, f.top() + janela->frameGeometry().height());
+    if (FDisplay) FDisplay->move(f.left() - p - 2, base + 2);
     if (FDados) FDados->move(f.left() + f.width() + 2, f.top());
     if (FPrograma) FPrograma->move(f.left() - p - 2, f.top());
 }
@@ -172,9 +190,35 @@ void TMainForm::TimerStatusTimer() {
 }
 
 bool TMainForm::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::StatusTip) {
+    switch (evento->type()) {
+    case QEvent::StatusTip:
         MostraHint(static_cast<QStatusTipEvent*>(evento)->tip());
         return true;
+    case QEvent::Enter:
+        // The run and step buttons' hints have an empty status-line part.
+        if (objeto == SBRodar || objeto == SBPasso) MostraHint(QString());
+        break;
+    case QEvent::MouseMove:
+        // A disabled menu item is never made current, so Qt gives it no hint: the pointer
+        // resting on it shows its hint all the same ("Mnemônicos relativos").
+        if (auto* menu = qobject_cast<QMenu*>(objeto)) {
+            QAction* item = menu->actionAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
+            if (item && !item->isEnabled() && item != FItemDesabilitado &&
+                !item->statusTip().isEmpty())
+                MostraHint(item->statusTip());
+            FItemDesabilitado = item && !item->isEnabled() ? item : nullptr;
+        }
+        break;
+    case QEvent::KeyPress:
+        // During a run the window sees every key typed into it, even where the menu bar
+        // kept the keyboard after Alt and Esc: the characters go to the program.
+        if (FMaquina.Rodando && objeto == menuBar()) {
+            centralWidget()->setFocus(Qt::OtherFocusReason);
+            keyPressEvent(static_cast<QKeyEvent*>(evento));
+            return true;
+        }
+        break;
+    default: break;
     }
     return QMainWindow::eventFilter(objeto, evento);
 }
@@ -194,12 +238,20 @@ void TMainForm::MostraContadores() {
 }
 
 void TMainForm::AtualizaTudo() {
+    FPainel.AtualizaTudo();
+}
+
+void TMainForm::AtualizaPC() {
+    FPainel.AtualizaPC();
+}
+
+void TMainForm::MostraTudo() {
     const Maquina& m = FMaquina;
     for (int i = 0; i < 7; ++i) {
         LcdR[i]->SetValue(Formata(m.Reg[i], m.BaseDecimal));
         BitsR[i]->SetValue(m.Reg[i]);
     }
-    AtualizaPC();
+    MostraPC();
     MostraContadores();
     EditRI->setText(QString::fromStdString(TextoRI(m)));
     EditMnem->setText(QString::fromStdString(TextoMnemonico(m)));
@@ -222,28 +274,12 @@ void TMainForm::AtualizaTudo() {
         setWindowTitle(QStringLiteral("Kwarp 16i"));
         LedI->SetLit(m.Memoria[EndStatusInt] & 0x80);
     }
-    if (FDisplay) FDisplay->AtualizaDisplay();
-    if (FPrograma) {
-        FPrograma->AtualizaMnemonicos();
-        FPrograma->GridClick();
-        FPrograma->RepintaGrade();
-    }
-    if (FDados) {
-        FDados->RepintaGrade();
-        FDados->AtualizaCampoDado();
-    }
 }
 
-void TMainForm::AtualizaPC() {
+void TMainForm::MostraPC() {
     const uint16_t pc = FMaquina.Reg[7];
-    if (FPrograma) AtualizaCorR7(FPrograma->LinhaAtual() == pc + 1);
     LcdR[7]->SetValue(Formata(pc, FMaquina.BaseDecimal));
     BitsR[7]->SetValue(pc);
-    if (FPrograma) FPrograma->RepintaGrade();
-}
-
-void TMainForm::AtualizaDisplay() {
-    if (FDisplay) FDisplay->AtualizaDisplay();
 }
 
 void TMainForm::AtualizaRegistradores() {
@@ -286,8 +322,7 @@ void TMainForm::MnuHexDecClick(QAction* item) {
         SBDecimal->setChecked(true);
     }
     AtualizaTudo();
-    if (FPrograma) FPrograma->AtualizaCampoBreakpoint();
-    if (FDados) FDados->AtualizaRotulo();
+    FPainel.MudouBase();
 }
 
 void TMainForm::SBDecimalClick() {

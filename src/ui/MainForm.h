@@ -32,6 +32,7 @@ class TDadosForm;
 class TDisplayForm;
 class TLcd;
 class TLed;
+class TMontagemPrograma;
 class TProgramaForm;
 class TSalvarTextoForm;
 class TSobreForm;
@@ -48,6 +49,8 @@ class TMainForm : public QMainWindow {
     PainelFrontal& Painel() { return FPainel; }
     // The batch ran during creation: the program ends without showing its windows.
     bool FimSolicitado() const { return FFimSolicitado; }
+    // Loads the file named on the command line as Arquivo > Carregar would.
+    void AbreArquivo(const std::string& caminho);
     // The companions and the about box, once they exist.
     void DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDisplayForm* display,
                        TSobreForm* sobre = nullptr);
@@ -60,9 +63,9 @@ class TMainForm : public QMainWindow {
     void MostraMensagem(const QString& texto);
     void MostraHint(const QString& hint);
     void MostraStatus(const QString& texto);
+    // Refreshes every window (through the front panel, whose signals they follow).
     void AtualizaTudo();
     void AtualizaPC();
-    void AtualizaDisplay();
 
     // What the run loop does on this window.
     void MarcaExecucao();
@@ -91,6 +94,9 @@ class TMainForm : public QMainWindow {
     void MnuArqSalvarClick();
     void MnuArqSalvarTextoClick();
     void MnuArqSairClick();
+    void MnuArqMontarClick();
+    void MnuArqRemontarClick();
+    void SelecionaMontado(int endereco); // a source was assembled into memory
     void MnuEditIrParaClick();
     void MnuEditZerarClick();
     void MnuEditCopiarClick();
@@ -131,14 +137,14 @@ class TMainForm : public QMainWindow {
     // Building the window.
     void ConstroiControles();
     void ConstroiMenu();
-    void ConectaComandosMemoria();
     QGroupBox* NovoGrupo(const QString& nome, const QString& titulo, int x, int y, int largura,
                          int altura);
     TLcd* NovoLcd(QWidget* dono, const QString& nome, int x, int y, int largura, int altura);
     TLed* NovoLed(QWidget* dono, const QString& nome, int x, int y);
-    QAction* NovaAcao(QMenu* menu, const QString& nome, const QString& titulo,
-                      const QString& atalho, const QString& hint);
 
+    // This window's part of a refresh.
+    void MostraTudo();
+    void MostraPC();
     void MostraContadores();
     void DefinePlaces(int casas);
     void AtualizaCorR7(bool linhaDoPC);
@@ -157,6 +163,7 @@ class TMainForm : public QMainWindow {
     bool FFimSolicitado = false;
     bool FMostrada = false;
     bool FCursorOcupado = false;
+    QAction* FItemDesabilitado = nullptr; // the disabled menu item whose hint is shown
 
     // Controls.
     std::array<QGroupBox*, 8> GrpR{};
@@ -183,15 +190,9 @@ class TMainForm : public QMainWindow {
     QTimer* TimerStatus = nullptr;
     QTimer* TimerCPU = nullptr;
 
-    // Menu items.
-    QAction* MnuArqCarregar = nullptr;
-    QAction* MnuArqCargaParcial = nullptr;
-    QAction* MnuArqSalvar = nullptr;
-    QAction* MnuArqSalvarTexto = nullptr;
-    QAction* MnuArqSair = nullptr;
-    QAction* MnuEditIrPara = nullptr;
-    QAction* MnuEditZerar = nullptr;
-    QAction* MnuEditCopiar = nullptr;
+    // The menu items whose caption, check mark or state changes (the menu itself is a table,
+    // in MainFormMenu.cpp).
+    QAction* MnuArqRemontarAuto = nullptr;
     QAction* MnuEditDecimal = nullptr;
     QAction* MnuEditHexadecimal = nullptr;
     QAction* MnuVisualizarPrograma = nullptr;
@@ -199,17 +200,14 @@ class TMainForm : public QMainWindow {
     QAction* MnuVisualizarSaida = nullptr;
     QAction* MnuVisualizarMnemRelat = nullptr;
     QAction* MnuExecRodar = nullptr;
-    QAction* MnuExecPasso = nullptr;
-    QAction* MnuExecAlterarPC = nullptr;
-    QAction* MnuExecZerarPC = nullptr;
     QAction* MnuExecAtualizarRegistradores = nullptr;
     QAction* MnuExecContarInterrup = nullptr;
     QAction* MnuExecZerarInterrup = nullptr;
     QAction* MnuExecHabilitarCompat = nullptr;
-    QAction* MnuHelpSobre = nullptr;
 
     // The file dialogs, each remembering the name last chosen in it.
     DialogosArquivoMemoria FArquivos;
+    TMontagemPrograma* FMontagem = nullptr; // Montar Programa, Remontar
 };
 
 } // namespace kwarp16

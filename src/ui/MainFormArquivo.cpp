@@ -12,18 +12,11 @@ namespace kwarp16 {
 
 void TMainForm::DefineSalvarTexto(TSalvarTextoForm* salvarTexto) { FSalvarTexto = salvarTexto; }
 
-void TMainForm::ConectaComandosMemoria() {
-    connect(MnuArqCarregar, &QAction::triggered, this, &TMainForm::MnuArqCarregarClick);
-    connect(MnuArqCargaParcial, &QAction::triggered, this, &TMainForm::MnuArqCargaParcialClick);
-    connect(MnuArqSalvar, &QAction::triggered, this, &TMainForm::MnuArqSalvarClick);
-    connect(MnuArqSalvarTexto, &QAction::triggered, this, &TMainForm::MnuArqSalvarTextoClick);
-    connect(MnuArqSair, &QAction::triggered, this, &TMainForm::MnuArqSairClick);
-    connect(MnuEditIrPara, &QAction::triggered, this, &TMainForm::MnuEditIrParaClick);
-    connect(MnuEditZerar, &QAction::triggered, this, &TMainForm::MnuEditZerarClick);
-    connect(MnuEditCopiar, &QAction::triggered, this, &TMainForm::MnuEditCopiarClick);
-}
-
 void TMainForm::MnuArqCarregarClick() { ComandoCarregar(FMaquina, FPainel, FDialogos, FArquivos); }
+
+void TMainForm::AbreArquivo(const std::string& caminho) {
+    CarregaArquivoEscolhido(FMaquina, FPainel, FDialogos, FArquivos, caminho);
+}
 
 void TMainForm::MnuArqCargaParcialClick() {
     ComandoCargaParcial(FMaquina, FPainel, FDialogos, FArquivos);

@@ -4,6 +4,7 @@
 #include "components/Lcd.h"
 #include "components/Led.h"
 #include "ui/Aparencia.h"
+#include "ui/Grupo.h"
 #include "ui/MainForm.h"
 
 #include <QFrame>
@@ -76,7 +77,7 @@ QToolButton* NovoBotao(QWidget* dono, const QString& nome, int x, int largura,
 
 QGroupBox* TMainForm::NovoGrupo(const QString& nome, const QString& titulo, int x, int y,
                                 int largura, int altura) {
-    auto* grupo = new QGroupBox(titulo, centralWidget());
+    auto* grupo = new TGrupo(titulo, centralWidget());
     grupo->setObjectName(nome);
     grupo->setGeometry(x, y, largura, altura);
     return grupo;
@@ -112,6 +113,8 @@ void TMainForm::ConstroiControles() {
     auto* cliente = new QWidget(this);
     cliente->setObjectName(QStringLiteral("Cliente"));
     cliente->setFixedSize(298, 350);
+    // Keys typed during a run come here when nothing else of the window has the focus.
+    cliente->setFocusPolicy(Qt::StrongFocus);
     setCentralWidget(cliente);
     NovoPainel(cliente, 0, 0, 298, 331, QFrame::Raised); // the bevel above the status bar
 
@@ -128,6 +131,8 @@ void TMainForm::ConstroiControles() {
         BitsR[i]->SetLeds(16);
         BitsR[i]->SetOffset(0);
         BitsR[i]->SetSize(5);
+        LcdR[i]->setAccessibleName(QStringLiteral("R") + n);
+        BitsR[i]->setAccessibleName(QStringLiteral("Bits R") + n);
         if (i < 7) {
             connect(LcdR[i], &TLcd::DuploClique, this, [this, i] { AlterarRegsClick(i); });
         } else {
@@ -150,12 +155,14 @@ void TMainForm::ConstroiControles() {
 
     GrpI = NovoGrupo(QStringLiteral("GrpI"), QStringLiteral("IS"), 168, 114, 25, 53);
     LedI = NovoLed(GrpI, QStringLiteral("LedI"), 5, 22);
+    LedI->setAccessibleName(QStringLiteral("IS"));
     TLed** leds[4] = {&LedN, &LedZ, &LedV, &LedC};
     for (int i = 0; i < 4; ++i) {
         const QString titulo = QString::fromUtf8(GruposFlags[i].Titulo);
         QGroupBox* grupo =
             NovoGrupo(QStringLiteral("Grp") + titulo, titulo, GruposFlags[i].X, 172, 25, 35);
         *leds[i] = NovoLed(grupo, QStringLiteral("Led") + titulo, 5, 14);
+        (*leds[i])->setAccessibleName(QStringLiteral("Flag ") + titulo);
     }
 
     QGroupBox* execucao =
@@ -164,6 +171,8 @@ void TMainForm::ConstroiControles() {
     NovoRotulo(execucao, QStringLiteral("Instr.:"), 8, 48);
     LcdAcessos = NovoLcd(execucao, QStringLiteral("LcdAcessos"), 68, 16, 76, 25);
     LcdInstrucoes = NovoLcd(execucao, QStringLiteral("LcdInstrucoes"), 68, 42, 76, 25);
+    LcdAcessos->setAccessibleName(QStringLiteral("Acessos"));
+    LcdInstrucoes->setAccessibleName(QStringLiteral("Instr."));
 
     SBDecimal = NovoBotao(cliente, QStringLiteral("SBDecimal"), 168, 33,
                           QStringLiteral("Decimal (Ctrl-D)"));
@@ -192,13 +201,16 @@ void TMainForm::ConstroiControles() {
     NovoRotulo(instrucao, QStringLiteral("Mnem:"), 8, 48);
     EditRI = NovoCampo(instrucao, QStringLiteral("EditRI"), 48, 20);
     EditMnem = NovoCampo(instrucao, QStringLiteral("EditMnem"), 48, 44);
+    EditRI->setAccessibleName(QStringLiteral("RI"));
+    EditMnem->setAccessibleName(QStringLiteral("Mnem"));
 
-    // The status bar: one panel 200 wide, without bevel or size grip.
+    // The status bar: one panel stretching to the bar's right edge, without bevel or size
+    // grip.
     auto* barra = new QWidget(cliente);
     barra->setGeometry(0, 331, 298, 19);
     StatusBar = new QLabel(QStringLiteral("Kwarp 16"), barra);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setGeometry(2, 0, 198, 19);
+    StatusBar->setGeometry(2, 0, 296, 19);
     StatusBar->setFont(FonteJanela(11, false));
 }
 

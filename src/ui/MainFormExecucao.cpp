@@ -27,6 +27,8 @@ void TMainForm::MarcaExecucao() {
     show();
     raise();
     activateWindow();
+    // Typed characters reach the program, not a menu the menu bar may be holding.
+    centralWidget()->setFocus(Qt::OtherFocusReason);
     TimerStatus->stop();
     TimerStatus->setInterval(5000);
     StatusBar->setText(QStringLiteral("Rodando..."));
@@ -100,12 +102,16 @@ void TMainForm::keyPressEvent(QKeyEvent* evento) {
 
 void TMainForm::MnuExecRodarClick() {
     FPainel.Roda();
+    // The run that ended here (not a stop request made from inside it) leaves the keyboard
+    // in the program window's entry field.
+    if (!FMaquina.Rodando && FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
 }
 
 void TMainForm::MnuExecPassoClick() {
     ExecutaInstrucao(FMaquina, FPainel);
     if (FPrograma) FPrograma->SelecionaLinha(FMaquina.Reg[7] + 1);
     AtualizaTudo();
+    if (FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
 }
 
 void TMainForm::MnuExecAlterarPCClick() {

@@ -1,5 +1,10 @@
-// The main window's menu: every item with its caption, shortcut and status-line hint.
+// The main window's menu, described as data: one row per menu and one per item, with its
+// caption, shortcut, status-line hint, check mark and handler. Adding a command is one row
+// and its handler; only the items whose caption, check mark or state the window changes
+// later are kept in members.
 #include "ui/MainForm.h"
+#include "ui/MontagemPrograma.h"
+#include "ui/ProgramaForm.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -7,161 +12,180 @@
 
 namespace kwarp16 {
 
-QAction* TMainForm::NovaAcao(QMenu* menu, const QString& nome, const QString& titulo,
-                             const QString& atalho, const QString& hint) {
-    QAction* acao = menu->addAction(titulo);
-    acao->setObjectName(nome);
-    if (!atalho.isEmpty()) acao->setShortcut(QKeySequence(atalho));
-    acao->setStatusTip(hint);
-    return acao;
-}
-
 namespace {
 
-QMenu* NovoMenu(QMenuBar* barra, const QString& nome, const QString& titulo, const QString& hint) {
-    QMenu* menu = barra->addMenu(titulo);
-    menu->setObjectName(nome);
-    menu->menuAction()->setObjectName(nome);
-    menu->menuAction()->setStatusTip(hint);
-    return menu;
+// The check mark an item starts with; Radio items form the one exclusive group.
+enum class Marca { Nenhuma, Desmarcada, Marcada, Radio, RadioMarcada };
+
+struct DefinicaoMenu {
+    const char* Nome;
+    const char* Titulo;
+    const char* Hint;
+};
+
+constexpr DefinicaoMenu Menus[] = {
+    {"MnuArquivo", "&Arquivo", "Operações com arquivos"},
+    {"MnuEditar", "&Editar", "Modo de edição, Ir Para..., Zerar memória, etc."},
+    {"MnuVisualizar", "&Visualizar", "Exibe / oculta janelas"},
+    {"MnuExecutar", "E&xecutar", "Opções de execução"},
+    {"MnuHelp", "&?", "Ajuda"},
+};
+
+QString Texto(const char* s) {
+    return QString::fromUtf8(s);
 }
 
 } // namespace
 
+void TMainForm::MnuArqMontarClick() {
+    FMontagem->MnuArqMontarClick();
+}
+
+void TMainForm::MnuArqRemontarClick() {
+    FMontagem->MnuArqRemontarClick();
+}
+
+void TMainForm::SelecionaMontado(int endereco) {
+    if (FPrograma && endereco >= 0) FPrograma->SelecionaLinha(endereco + 1);
+}
+
 void TMainForm::ConstroiMenu() {
+    using Handler = void (TMainForm::*)();
+    struct Item {
+        int Menu;             // index into Menus
+        const char* Nome;     // nullptr: a separator
+        const char* Titulo;   // with its & accelerator
+        const char* Atalho;   // "" for none
+        const char* Hint;
+        Marca Check;
+        bool Habilitado;
+        Handler AoEscolher;
+        QAction* TMainForm::*Membro; // where the window keeps it, when it changes it later
+    };
+    constexpr int Arq = 0, Edit = 1, Vis = 2, Exec = 3, Ajuda = 4;
+    constexpr auto N = Marca::Nenhuma;
+    // Qt inverts a check item's mark before its handler runs.
+    const Item itens[] = {
+        {Arq, "MnuArqCarregar", "&Carregar...", "Ctrl+C", "Carrega um arquivo de memória", N,
+         true, &TMainForm::MnuArqCarregarClick, nullptr},
+        {Arq, "MnuArqCargaParcial", "Carga &Parcial...", "Ctrl+P",
+         "Carrega parcialmente um arquivo", N, true, &TMainForm::MnuArqCargaParcialClick,
+         nullptr},
+        {Arq, "MnuArqSalvar", "&Salvar...", "Ctrl+S", "Salva a memória em um arquivo .MEM", N,
+         true, &TMainForm::MnuArqSalvarClick, nullptr},
+        {Arq, "MnuArqSalvarTexto", "Salvar &Texto...", "Ctrl+T",
+         "Salva a memória em um arquivo texto", N, true, &TMainForm::MnuArqSalvarTextoClick,
+         nullptr},
+        {Arq, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Arq, "MnuArqMontar", "&Montar Programa...", "Ctrl+M",
+         "Monta um programa fonte e o carrega na memória", N, true,
+         &TMainForm::MnuArqMontarClick, nullptr},
+        {Arq, "MnuArqRemontar", "R&emontar", "F5", "Monta de novo o último programa fonte", N,
+         true, &TMainForm::MnuArqRemontarClick, nullptr},
+        {Arq, "MnuArqRemontarAuto", "Remontar &Automaticamente", "",
+         "Monta de novo o programa fonte sempre que o arquivo mudar no disco", Marca::Desmarcada,
+         true, nullptr, &TMainForm::MnuArqRemontarAuto},
+        {Arq, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Arq, "MnuArqSair", "Sai&r", "", "Termina o programa", N, true,
+         &TMainForm::MnuArqSairClick, nullptr},
+
+        {Edit, "MnuEditIrPara", "&Ir Para...", "Ctrl+I", "Vai para uma posição da memória", N,
+         true, &TMainForm::MnuEditIrParaClick, nullptr},
+        {Edit, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Edit, "MnuEditZerar", "&Zerar memória...", "Ctrl+Z", "Zera uma região da memória", N,
+         true, &TMainForm::MnuEditZerarClick, nullptr},
+        {Edit, "MnuEditCopiar", "&Copiar memória...", "", "Copia uma região da memória", N, true,
+         &TMainForm::MnuEditCopiarClick, nullptr},
+        {Edit, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Edit, "MnuEditDecimal", "&Decimal", "Ctrl+D", "Troca para o modo de edição Decimal",
+         Marca::RadioMarcada, true, &TMainForm::SBDecimalClick, &TMainForm::MnuEditDecimal},
+        {Edit, "MnuEditHexadecimal", "&Hexadecimal", "Ctrl+H",
+         "Troca para o modo de edição Hexadecimal", Marca::Radio, true, &TMainForm::SBHexaClick,
+         &TMainForm::MnuEditHexadecimal},
+
+        {Vis, "MnuVisualizarPrograma", "Memória - &Programa", "F11",
+         "Exibe / oculta janela de memória do programa", Marca::Marcada, true,
+         &TMainForm::MnuVisualizarProgramaClick, &TMainForm::MnuVisualizarPrograma},
+        {Vis, "MnuVisualizarDados", "Memória - &Dados", "F12",
+         "Exibe / oculta janela de memória dos dados", Marca::Marcada, true,
+         &TMainForm::MnuVisualizarDadosClick, &TMainForm::MnuVisualizarDados},
+        {Vis, "MnuVisualizarSaida", "Saída", "", "", Marca::Marcada, true,
+         &TMainForm::MnuVisualizarSaidaClick, &TMainForm::MnuVisualizarSaida},
+        {Vis, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Vis, "MnuVisualizarMnemRelat", "Mnemônicos &relativos", "F2",
+         "Interpreta os mnemônicos a partir do início da janela", Marca::Marcada, false,
+         &TMainForm::MnuVisualizarMnemRelatClick, &TMainForm::MnuVisualizarMnemRelat},
+
+        {Exec, "MnuExecRodar", "&Rodar", "F9", "Roda o programa", N, true,
+         &TMainForm::MnuExecRodarClick, &TMainForm::MnuExecRodar},
+        {Exec, "MnuExecPasso", "Pa&sso", "F8", "Executa o programa passo a passo", N, true,
+         &TMainForm::MnuExecPassoClick, nullptr},
+        {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        // Ctrl+P belongs to Carga Parcial, which comes first in the menu: Alterar PC only
+        // shows the key beside its caption.
+        {Exec, "MnuExecAlterarPC", "&Alterar &PC...\tCtrl+P", "", "Altera o conteúdo do PC", N,
+         true, &TMainForm::MnuExecAlterarPCClick, nullptr},
+        {Exec, "MnuExecZerarPC", "&Zerar PC", "F10", "Zera o PC", N, true,
+         &TMainForm::MnuExecZerarPCClick, nullptr},
+        {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Exec, "MnuExecAtualizarRegistradores", "Atualizar Registradores", "",
+         "Exibe o valor dos registradores enquanto roda o programa.", Marca::Marcada, true,
+         &TMainForm::MnuExecAtualizarRegistradoresClick,
+         &TMainForm::MnuExecAtualizarRegistradores},
+        {Exec, "MnuExecContarInterrup", "Habilitar Contadores de Interrupção", "",
+         "Conta pedidos de interrupção enquanto roda o programa.", Marca::Desmarcada, true,
+         &TMainForm::MnuExecContarInterrupClick, &TMainForm::MnuExecContarInterrup},
+        {Exec, "MnuExecZerarInterrup", "Zerar Contadores de Interrupção", "",
+         "Zera contadores de pedidos de interrupção.", N, true,
+         &TMainForm::MnuExecZerarInterrupClick, &TMainForm::MnuExecZerarInterrup},
+        {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Exec, "MnuExecHabilitarCompat", "Habilitar Modo de Compatibilidade (Kwarp16)", "",
+         "Desabilita o sistema de interrupção.", Marca::Desmarcada, true,
+         &TMainForm::MnuExecHabilitarCompatClick, &TMainForm::MnuExecHabilitarCompat},
+
+        {Ajuda, "MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", N, true,
+         &TMainForm::MnuHelpSobreClick, nullptr},
+    };
+
     QMenuBar* barra = menuBar();
-    const QString nada;
-
-    // Arquivo and Editar's memory commands are connected by the memory editing commands.
-    QMenu* arquivo = NovoMenu(barra, QStringLiteral("MnuArquivo"), QStringLiteral("&Arquivo"),
-                              QStringLiteral("Operações com arquivos"));
-    MnuArqCarregar =
-        NovaAcao(arquivo, QStringLiteral("MnuArqCarregar"), QStringLiteral("&Carregar..."),
-                 QStringLiteral("Ctrl+C"), QStringLiteral("Carrega um arquivo de memória"));
-    MnuArqCargaParcial =
-        NovaAcao(arquivo, QStringLiteral("MnuArqCargaParcial"), QStringLiteral("Carga &Parcial..."),
-                 QStringLiteral("Ctrl+P"), QStringLiteral("Carrega parcialmente um arquivo"));
-    MnuArqSalvar =
-        NovaAcao(arquivo, QStringLiteral("MnuArqSalvar"), QStringLiteral("&Salvar..."),
-                 QStringLiteral("Ctrl+S"), QStringLiteral("Salva a memória em um arquivo .MEM"));
-    MnuArqSalvarTexto =
-        NovaAcao(arquivo, QStringLiteral("MnuArqSalvarTexto"), QStringLiteral("Salvar &Texto..."),
-                 QStringLiteral("Ctrl+T"), QStringLiteral("Salva a memória em um arquivo texto"));
-    arquivo->addSeparator();
-    MnuArqSair = NovaAcao(arquivo, QStringLiteral("MnuArqSair"), QStringLiteral("Sai&r"), nada,
-                          QStringLiteral("Termina o programa"));
-
-    QMenu* editar = NovoMenu(barra, QStringLiteral("MnuEditar"), QStringLiteral("&Editar"),
-                             QStringLiteral("Modo de edição, Ir Para..., Zerar memória, etc."));
-    MnuEditIrPara =
-        NovaAcao(editar, QStringLiteral("MnuEditIrPara"), QStringLiteral("&Ir Para..."),
-                 QStringLiteral("Ctrl+I"), QStringLiteral("Vai para uma posição da memória"));
-    editar->addSeparator();
-    MnuEditZerar =
-        NovaAcao(editar, QStringLiteral("MnuEditZerar"), QStringLiteral("&Zerar memória..."),
-                 QStringLiteral("Ctrl+Z"), QStringLiteral("Zera uma região da memória"));
-    MnuEditCopiar =
-        NovaAcao(editar, QStringLiteral("MnuEditCopiar"), QStringLiteral("&Copiar memória..."),
-                 nada, QStringLiteral("Copia uma região da memória"));
-    editar->addSeparator();
-    MnuEditDecimal =
-        NovaAcao(editar, QStringLiteral("MnuEditDecimal"), QStringLiteral("&Decimal"),
-                 QStringLiteral("Ctrl+D"), QStringLiteral("Troca para o modo de edição Decimal"));
-    MnuEditHexadecimal = NovaAcao(editar, QStringLiteral("MnuEditHexadecimal"),
-                                  QStringLiteral("&Hexadecimal"), QStringLiteral("Ctrl+H"),
-                                  QStringLiteral("Troca para o modo de edição Hexadecimal"));
+    FMontagem = new TMontagemPrograma(FMaquina, FPainel, FDialogos, this);
+    connect(FMontagem, &TMontagemPrograma::Montado, this, &TMainForm::SelecionaMontado);
+    std::vector<QMenu*> menus;
+    for (const DefinicaoMenu& d : Menus) {
+        QMenu* menu = barra->addMenu(Texto(d.Titulo));
+        menu->setObjectName(Texto(d.Nome));
+        menu->menuAction()->setObjectName(Texto(d.Nome));
+        menu->menuAction()->setStatusTip(Texto(d.Hint));
+        menus.push_back(menu);
+    }
     auto* bases = new QActionGroup(this);
     bases->setExclusive(true);
-    for (QAction* item : {MnuEditDecimal, MnuEditHexadecimal}) {
-        item->setCheckable(true);
-        bases->addAction(item);
+    for (const Item& i : itens) {
+        QMenu* menu = menus[static_cast<size_t>(i.Menu)];
+        if (!i.Nome) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* acao = menu->addAction(Texto(i.Titulo));
+        acao->setObjectName(Texto(i.Nome));
+        if (*i.Atalho) {
+            acao->setShortcut(QKeySequence(Texto(i.Atalho)));
+            // The menu's keys work from every window of the program, entry fields included.
+            acao->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        acao->setStatusTip(Texto(i.Hint));
+        if (i.Check != Marca::Nenhuma) {
+            acao->setCheckable(true);
+            acao->setChecked(i.Check == Marca::Marcada || i.Check == Marca::RadioMarcada);
+            if (i.Check == Marca::Radio || i.Check == Marca::RadioMarcada) bases->addAction(acao);
+        }
+        acao->setEnabled(i.Habilitado);
+        if (i.AoEscolher) connect(acao, &QAction::triggered, this, i.AoEscolher);
+        if (i.Membro) this->*i.Membro = acao;
     }
-    MnuEditDecimal->setChecked(true);
-    connect(bases, &QActionGroup::triggered, this, &TMainForm::MnuHexDecClick);
-
-    QMenu* visualizar =
-        NovoMenu(barra, QStringLiteral("MnuVisualizar"), QStringLiteral("&Visualizar"),
-                 QStringLiteral("Exibe / oculta janelas"));
-    MnuVisualizarPrograma = NovaAcao(
-        visualizar, QStringLiteral("MnuVisualizarPrograma"), QStringLiteral("Memória - &Programa"),
-        QStringLiteral("F11"), QStringLiteral("Exibe / oculta janela de memória do programa"));
-    MnuVisualizarDados = NovaAcao(visualizar, QStringLiteral("MnuVisualizarDados"),
-                                  QStringLiteral("Memória - &Dados"), QStringLiteral("F12"),
-                                  QStringLiteral("Exibe / oculta janela de memória dos dados"));
-    MnuVisualizarSaida = NovaAcao(visualizar, QStringLiteral("MnuVisualizarSaida"),
-                                  QStringLiteral("Saída"), nada, nada);
-    visualizar->addSeparator();
-    MnuVisualizarMnemRelat =
-        NovaAcao(visualizar, QStringLiteral("MnuVisualizarMnemRelat"),
-                 QStringLiteral("Mnemônicos &relativos"), QStringLiteral("F2"),
-                 QStringLiteral("Interpreta os mnemônicos a partir do início da janela"));
-    // Qt inverts a check item's mark before its handler runs.
-    for (QAction* item :
-         {MnuVisualizarPrograma, MnuVisualizarDados, MnuVisualizarSaida, MnuVisualizarMnemRelat}) {
-        item->setCheckable(true);
-        item->setChecked(true);
-    }
-    MnuVisualizarMnemRelat->setEnabled(false);
-    connect(MnuVisualizarPrograma, &QAction::triggered, this,
-            &TMainForm::MnuVisualizarProgramaClick);
-    connect(MnuVisualizarDados, &QAction::triggered, this, &TMainForm::MnuVisualizarDadosClick);
-    connect(MnuVisualizarSaida, &QAction::triggered, this, &TMainForm::MnuVisualizarSaidaClick);
-    connect(MnuVisualizarMnemRelat, &QAction::triggered, this,
-            &TMainForm::MnuVisualizarMnemRelatClick);
-
-    QMenu* executar = NovoMenu(barra, QStringLiteral("MnuExecutar"), QStringLiteral("E&xecutar"),
-                               QStringLiteral("Opções de execução"));
-    MnuExecRodar = NovaAcao(executar, QStringLiteral("MnuExecRodar"), QStringLiteral("&Rodar"),
-                            QStringLiteral("F9"), QStringLiteral("Roda o programa"));
-    MnuExecPasso =
-        NovaAcao(executar, QStringLiteral("MnuExecPasso"), QStringLiteral("Pa&sso"),
-                 QStringLiteral("F8"), QStringLiteral("Executa o programa passo a passo"));
-    executar->addSeparator();
-    // Ctrl+P belongs to Carga Parcial, which comes first in the menu: Alterar PC only shows
-    // the key beside its caption.
-    MnuExecAlterarPC = NovaAcao(executar, QStringLiteral("MnuExecAlterarPC"),
-                                QStringLiteral("&Alterar &PC...\tCtrl+P"), nada,
-                                QStringLiteral("Altera o conteúdo do PC"));
-    MnuExecZerarPC =
-        NovaAcao(executar, QStringLiteral("MnuExecZerarPC"), QStringLiteral("&Zerar PC"),
-                 QStringLiteral("F10"), QStringLiteral("Zera o PC"));
-    executar->addSeparator();
-    MnuExecAtualizarRegistradores =
-        NovaAcao(executar, QStringLiteral("MnuExecAtualizarRegistradores"),
-                 QStringLiteral("Atualizar Registradores"), nada,
-                 QStringLiteral("Exibe o valor dos registradores enquanto roda o programa."));
-    MnuExecContarInterrup =
-        NovaAcao(executar, QStringLiteral("MnuExecContarInterrup"),
-                 QStringLiteral("Habilitar Contadores de Interrupção"), nada,
-                 QStringLiteral("Conta pedidos de interrupção enquanto roda o programa."));
-    MnuExecZerarInterrup = NovaAcao(executar, QStringLiteral("MnuExecZerarInterrup"),
-                                    QStringLiteral("Zerar Contadores de Interrupção"), nada,
-                                    QStringLiteral("Zera contadores de pedidos de interrupção."));
-    executar->addSeparator();
-    MnuExecHabilitarCompat = NovaAcao(executar, QStringLiteral("MnuExecHabilitarCompat"),
-                                      QStringLiteral("Habilitar Modo de Compatibilidade (Kwarp16)"),
-                                      nada, QStringLiteral("Desabilita o sistema de interrupção."));
-    for (QAction* item :
-         {MnuExecAtualizarRegistradores, MnuExecContarInterrup, MnuExecHabilitarCompat})
-        item->setCheckable(true);
-    MnuExecAtualizarRegistradores->setChecked(true);
-    connect(MnuExecRodar, &QAction::triggered, this, &TMainForm::MnuExecRodarClick);
-    connect(MnuExecPasso, &QAction::triggered, this, &TMainForm::MnuExecPassoClick);
-    connect(MnuExecAlterarPC, &QAction::triggered, this, &TMainForm::MnuExecAlterarPCClick);
-    connect(MnuExecZerarPC, &QAction::triggered, this, &TMainForm::MnuExecZerarPCClick);
-    connect(MnuExecAtualizarRegistradores, &QAction::triggered, this,
-            &TMainForm::MnuExecAtualizarRegistradoresClick);
-    connect(MnuExecContarInterrup, &QAction::triggered, this,
-            &TMainForm::MnuExecContarInterrupClick);
-    connect(MnuExecZerarInterrup, &QAction::triggered, this, &TMainForm::MnuExecZerarInterrupClick);
-    connect(MnuExecHabilitarCompat, &QAction::triggered, this,
-            &TMainForm::MnuExecHabilitarCompatClick);
-
-    QMenu* ajuda =
-        NovoMenu(barra, QStringLiteral("MnuHelp"), QStringLiteral("&?"), QStringLiteral("Ajuda"));
-    MnuHelpSobre = NovaAcao(ajuda, QStringLiteral("MnuHelpSobre"), QStringLiteral("&Sobre..."),
-                            nada, QStringLiteral("Informações sobre o programa"));
-    connect(MnuHelpSobre, &QAction::triggered, this, &TMainForm::MnuHelpSobreClick);
+    // Watching the source follows the check mark however it is set.
+    connect(MnuArqRemontarAuto, &QAction::toggled, FMontagem,
+            &TMontagemPrograma::MnuArqRemontarAutoClick);
 }
 
 } // namespace kwarp16

@@ -1,16 +1,21 @@
 #include "ui/Marcador.h"
 
+#include "components/PixelsDispositivo.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainter>
+#include <vector>
 
 namespace kwarp16 {
 namespace {
 
-// The arrow row by row: first and last lit column of each of its seven rows.
-constexpr int LinhasSeta[7][2] = {
-    {4, 4}, {4, 5}, {0, 6}, {0, 7}, {0, 6}, {4, 5}, {4, 4},
-};
+// The arrow, seven pixels high: a shaft (columns 0..3 of rows 2..4) and a head (from column
+// 4, one pixel longer on each row toward the middle row, which reaches column 7). As
+// polygons whose edges pass through the middles of the pixel rows, so that they give those
+// pixels at a device pixel ratio of 1 and a finer staircase at 2.
+const std::vector<QPointF> HasteSeta = {{0, 2}, {4, 2}, {4, 5}, {0, 5}};
+const std::vector<QPointF> PontaSeta = {{4, 0}, {4.5, 0}, {8, 3.5}, {4.5, 7}, {4, 7}};
 
 const QString FonteSimbolos = QStringLiteral("Wingdings");
 
@@ -42,8 +47,12 @@ void DesenhaMarcador(QPainter& p, int x, int y, const QColor& cor) {
         p.restore();
         return;
     }
-    for (int r = 0; r < 7; ++r)
-        p.fillRect(x + LinhasSeta[r][0], y + r, LinhasSeta[r][1] - LinhasSeta[r][0] + 1, 1, cor);
+    for (const auto* forma : {&HasteSeta, &PontaSeta}) {
+        std::vector<QPointF> pontos;
+        for (const QPointF& q : *forma)
+            pontos.push_back(q + QPointF(x, y));
+        PintaPoligonoConvexo(p, pontos, cor);
+    }
 }
 
 } // namespace kwarp16

@@ -9,17 +9,22 @@
 
 namespace kwarp16 {
 
+TSinaisPainel* SinaisDe(PainelFrontal& painel) {
+    auto* qt = dynamic_cast<PainelQt*>(&painel);
+    return qt ? &qt->Sinais() : nullptr;
+}
+
 void PainelQt::MostraMensagem(const std::string& texto) {
     FForm.MostraMensagem(QString::fromStdString(texto));
 }
 
 void PainelQt::AtualizaTudo() {
     FDisplayPendente = false;
-    FForm.AtualizaTudo();
+    emit FSinais.TudoMudou();
 }
 
 void PainelQt::AtualizaPC() {
-    FForm.AtualizaPC();
+    emit FSinais.PCMudou();
 }
 
 void PainelQt::AtualizaDisplay() {
@@ -27,7 +32,7 @@ void PainelQt::AtualizaDisplay() {
     if (FMaquina.Rodando) {
         FDisplayPendente = true;
     } else {
-        FForm.AtualizaDisplay();
+        emit FSinais.DisplayMudou();
     }
 }
 
@@ -73,7 +78,7 @@ void PainelQt::MostraEstadoDaExecucao() {
     if (FForm.AtualizarRegistradoresMarcado()) FForm.AtualizaRegistradores();
     if (FDisplayPendente) {
         FDisplayPendente = false;
-        FForm.AtualizaDisplay();
+        emit FSinais.DisplayMudou();
     }
 }
 

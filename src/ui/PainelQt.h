@@ -8,6 +8,7 @@
 
 #include "machine/IntervaloBombas.h"
 #include "machine/Painel.h"
+#include "ui/SinaisPainel.h"
 
 #include <chrono>
 #include <cstdint>
@@ -39,6 +40,11 @@ class PainelQt final : public PainelFrontal {
     bool ContadoresHabilitados() const override;
     void MostraEstatisticas(const std::string& texto) override;
 
+    // What the windows connect to.
+    TSinaisPainel& Sinais() { return FSinais; }
+    // The number base changed.
+    void MudouBase() { emit FSinais.BaseMudou(); }
+
     // RodaPrograma with this panel: starts a run, or asks the one in progress to stop.
     void Roda();
 
@@ -54,6 +60,7 @@ class PainelQt final : public PainelFrontal {
   private:
     TMainForm& FForm;
     Maquina& FMaquina;
+    TSinaisPainel FSinais;
     IntervaloBombas FIntervalo{InstrucoesPorConsulta};
     bool FDisplayPendente = false;
     std::chrono::steady_clock::time_point FUltimaBomba{};

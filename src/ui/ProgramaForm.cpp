@@ -6,19 +6,14 @@
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
 #include "ui/CampoEdicao.h"
-#include "ui/Companheiras.h"
 #include "ui/GradeMemoria.h"
 #include "ui/Marcador.h"
 #include "ui/ModeloMemoria.h"
-#include "ui/TamanhoJanela.h"
+#include "ui/SinaisPainel.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScreen>
-#include <QWindow>
 
 namespace kwarp16 {
 
@@ -33,123 +28,70 @@ QString Texto(const std::string& s) {
 
 } // namespace
 
-struct TProgramaForm::Impl {
-    TProgramaForm& Form;
-    Maquina& M;
-    PainelFrontal& Painel;
-    Dialogos& Dlg;
-    TModeloPrograma* Modelo = nullptr;
-    TGradeMemoria* Grid = nullptr;
-    QLabel* LblBP = nullptr;
-    TCampoEdicao* EditBP = nullptr;
-    QLabel* LblDado = nullptr;
-    TCampoEdicao* EditDado = nullptr;
-    bool ChamandoMnemonico = false;
-    bool BPPendente = false; // Alt+B came from the main window while this one was inactive
-    int FLargura = 0;
-    int Altura = AlturaInicialJanela; // the last height accepted by the size rules
-
-    QString Numero(int v) const { return Texto(FormataNumero(v, M.BaseDecimal)); }
-    int Endereco() const { return Grid->Linha() - 1; }
-
-    void FormCreate();
-    void Posiciona();
-    void GridDrawCell(QPainter& p, const QRect& c, int linha, bool selecionada) const;
-    void GridClick();
-    void GridDblClick();
-    void GridTopLeftChanged();
-    void MoveLinha(int linha);
-    bool EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods);
-    bool EditDadoKeyPress(QChar c);
-    void EditDadoEsc();
-    bool EditBPKeyPress(QChar c);
-    void EditBPEsc();
-    void EditBPExit();
-    void PintaLblBP(int endereco);
-};
-
-TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      FImpl(new Impl{*this, m, painel, dialogos}) {
-    FImpl->FormCreate();
-}
-
-TProgramaForm::~TProgramaForm() {
-    delete FImpl;
-}
-
-void TProgramaForm::Impl::FormCreate() {
-    Form.setWindowTitle(QStringLiteral("Programa"));
-    Form.setFont(FonteJanelaMemoria());
-
-    Modelo = new TModeloPrograma(M, &Form);
-    Grid = new TGradeMemoria(Modelo, {10, 40, 28, 210}, &Form);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->DefineDesenhista([this](QPainter& p, const QRect& c, int linha, bool sel) {
-        GridDrawCell(p, c, linha, sel);
-    });
-
-    LblBP = new QLabel(QStringLiteral("&BP:"), &Form);
+TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
+                             QWidget* parent)
+    : TJanelaMemoria(m, painel, dialogos, QStringLiteral("Programa"), parent) {
+    Modelo = new TModeloPrograma(M, this);
+    ConstroiGrade(Modelo, {10, 40, 28, 210}, QStringLiteral("[0]:"), LarguraEditDado);
+    LblBP = new QLabel(QStringLiteral("&BP:"), this);
     LblBP->setObjectName(QStringLiteral("LblBP"));
     LblBP->setFont(FonteJanelaMemoria(true));
-    EditBP = new TCampoEdicao(&Form);
+    EditBP = new TCampoEdicao(this);
     EditBP->setObjectName(QStringLiteral("EditBP"));
     EditBP->setText(QStringLiteral("65535"));
     LblBP->setBuddy(EditBP);
-    LblDado = new QLabel(QStringLiteral("[0]:"), &Form);
-    LblDado->setObjectName(QStringLiteral("LblDado"));
-    LblDado->setFont(FonteJanelaMemoria(true));
-    LblDado->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    EditDado = new TCampoEdicao(&Form);
-    EditDado->setObjectName(QStringLiteral("EditDado"));
-    EditDado->setText(QStringLiteral("0"));
+    // The keyboard goes through the window as it is laid out: the listing, then the
+    // breakpoint field at the left, then the entry field at the right.
+    setTabOrder(Grid, EditBP);
+    setTabOrder(EditBP, EditDado);
+    Grid->DefineDesenhista([this](QPainter& p, const QRect& c, int linha, bool sel) {
+        GridDrawCell(p, c, linha, sel);
+    });
     PintaLblBP(0);
-
     ChamandoMnemonico = false;
-    // Exactly wide enough for the four columns and the scroll bar, inside the grid panel's
-    // border.
-    FLargura = Grid->LarguraExata() + 2 * BordaPainelGrade;
-    Form.setFixedWidth(FLargura);
-    Form.setMinimumHeight(AlturaInicialJanela);
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        Form.setMaximumHeight(std::max(AlturaInicialJanela, tela->availableGeometry().height()));
-    const QWidget* principal = PrincipalDe(Form);
-    Form.move(0, principal ? principal->y() : 0);
-    Form.resize(FLargura, AlturaInicialJanela);
     Posiciona();
 
-    QObject::connect(Grid, &TGradeMemoria::LinhaClicada, &Form, [this] { GridClick(); });
-    QObject::connect(Grid, &QAbstractItemView::doubleClicked, &Form, [this] { GridDblClick(); });
-    QObject::connect(Grid, &TGradeMemoria::Rolou, &Form, [this] { GridTopLeftChanged(); });
+    connect(Grid, &TGradeMemoria::LinhaClicada, this, [this] { GridClick(); });
+    connect(Grid, &QAbstractItemView::doubleClicked, this, [this] { GridDblClick(); });
+    connect(Grid, &TGradeMemoria::Rolou, this, [this] { GridTopLeftChanged(); });
     EditDado->AoTeclaAbaixo = [this](int t, Qt::KeyboardModifiers m) {
         return EditDadoKeyDown(t, m);
     };
     EditDado->AoCaractere = [this](QChar c) { return EditDadoKeyPress(c); };
-    QObject::connect(EditDado, &TCampoEdicao::Entrou, &Form, [this] { EditDado->selectAll(); });
-    QObject::connect(EditDado, &TCampoEdicao::Clicado, &Form, [this] { EditDado->selectAll(); });
+    connect(EditDado, &TCampoEdicao::Entrou, this, [this] { EditDado->selectAll(); });
+    connect(EditDado, &TCampoEdicao::Clicado, this, [this] { EditDado->selectAll(); });
     EditBP->AoCaractere = [this](QChar c) { return EditBPKeyPress(c); };
-    QObject::connect(EditBP, &TCampoEdicao::Entrou, &Form, [this] { EditBP->setSelection(0, 4); });
-    QObject::connect(EditBP, &TCampoEdicao::Saiu, &Form, [this] { EditBPExit(); });
+    connect(EditBP, &TCampoEdicao::Entrou, this, [this] { EditBP->setSelection(0, 4); });
+    connect(EditBP, &TCampoEdicao::Saiu, this, [this] { EditBPExit(); });
+
+    if (TSinaisPainel* s = SinaisDe(painel)) {
+        connect(s, &TSinaisPainel::TudoMudou, this, [this] {
+            AtualizaMnemonicos();
+            GridClick();
+            RepintaGrade();
+        });
+        connect(s, &TSinaisPainel::PCMudou, this, [this] {
+            emit CorCaptionR7(LinhaAtual() == M.Reg[7] + 1);
+            RepintaGrade();
+        });
+        connect(s, &TSinaisPainel::BaseMudou, this, &TProgramaForm::AtualizaCampoBreakpoint);
+    }
 }
 
-// The controls follow the window's height: the grid fills the panel above the fields.
-void TProgramaForm::Impl::Posiciona() {
-    const int w = Form.width();
-    const int h = Form.height();
-    const int alturaGrade = h - AlturaPainelInferior - 2 * BordaPainelGrade;
-    Grid->setGeometry(BordaPainelGrade, BordaPainelGrade, Grid->LarguraExata(), alturaGrade);
-    const int yCampos = h - AlturaPainelInferior;
+QString TProgramaForm::Numero(int v) const {
+    return Texto(FormataNumero(v, M.BaseDecimal));
+}
+
+// The controls follow the window's height: the grid fills the panel above the fields, and
+// the breakpoint field sits at the panel's left.
+void TProgramaForm::Posiciona() {
+    TJanelaMemoria::Posiciona();
+    const int yCampos = height() - AlturaPainelInferior;
     LblBP->setGeometry(8, yCampos + 4, 24, 16);
     EditBP->setGeometry(32, yCampos, 49, AlturaCampo);
-    // The field's right edge lines up with the grid's; the label ends 4 pixels before it.
-    const int xDado = w - BordaPainelGrade - LarguraEditDado;
-    EditDado->setGeometry(xDado, yCampos, LarguraEditDado, AlturaCampo);
-    LblDado->adjustSize();
-    LblDado->move(xDado - LblDado->width() - 4, yCampos + 4);
 }
 
-void TProgramaForm::Impl::GridDrawCell(QPainter& p, const QRect& c, int linha,
-                                       bool selecionada) const {
+void TProgramaForm::GridDrawCell(QPainter& p, const QRect& c, int linha, bool selecionada) const {
     const bool pc = linha == M.Reg[7] + 1;
     const bool bp = linha == M.Breakpoint + 1;
     const int x = c.left();
@@ -159,53 +101,44 @@ void TProgramaForm::Impl::GridDrawCell(QPainter& p, const QRect& c, int linha,
     if (pc && bp) DesenhaMarcador(p, x, y, CorMarcador(TipoMarcador::Ambos, selecionada));
 }
 
-void TProgramaForm::Impl::GridClick() {
+void TProgramaForm::GridClick() {
     const int a = Endereco();
     if (Grid->currentIndex().column() != 0) Grid->DefineLinha(a + 1);
-    LblDado->setText(QStringLiteral("[") + Numero(a) + QStringLiteral("]:"));
-    LblDado->adjustSize();
-    LblDado->move(EditDado->x() - LblDado->width() - 4, LblDado->y());
-    if (Form.isVisible()) {
+    MostraRotulo(QStringLiteral("[") + Numero(a) + QStringLiteral("]:"));
+    if (isVisible()) {
         EditDado->setFocus();
         EditDado->setText(Numero(M.Memoria[a]));
         EditDado->selectAll();
     }
-    emit Form.CorCaptionR7(a == M.Reg[7]);
+    emit CorCaptionR7(a == M.Reg[7]);
     PintaLblBP(a);
 }
 
-void TProgramaForm::Impl::PintaLblBP(int endereco) {
+void TProgramaForm::PintaLblBP(int endereco) {
     QPalette pal = LblBP->palette();
     pal.setColor(QPalette::WindowText,
                  endereco == M.Breakpoint ? QColor(255, 0, 0) : QColor(128, 0, 0));
     LblBP->setPalette(pal);
 }
 
-void TProgramaForm::Impl::GridDblClick() {
+void TProgramaForm::GridDblClick() {
     M.Reg[7] = static_cast<uint16_t>(Endereco());
     M.ContAcessos = 0;
     M.ContInstrucoes = 0;
     Painel.AtualizaPC();
-    emit Form.ContadoresAlterados();
+    emit ContadoresAlterados();
 }
 
-void TProgramaForm::Impl::GridTopLeftChanged() {
+void TProgramaForm::GridTopLeftChanged() {
     // The pass always runs: "Mnemônicos relativos" is checked and cannot be unchecked.
     const int a = Grid->LinhaTopo() - 1;
     const int limite = a + Grid->AlturaCliente() / AlturaLinhaGrade - 2;
     Modelo->InterpretaMnemonicos(a, limite);
 }
 
-// Moves the selection to a row, clamped; the grid-click handling follows when the row
-// changed.
-void TProgramaForm::Impl::MoveLinha(int linha) {
-    Grid->DefineLinha(linha);
-}
-
-bool TProgramaForm::Impl::EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods) {
+bool TProgramaForm::EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods) {
     const bool ctrl = mods & Qt::ControlModifier;
     const int a = Endereco();
-    const int linha = a + 1;
     if (ctrl && tecla == Qt::Key_Space) {
         ChamandoMnemonico = true;
         EditDado->setText(Texto(std::string(Apara(Desmonta(M, static_cast<uint16_t>(a))))));
@@ -222,36 +155,24 @@ bool TProgramaForm::Impl::EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods)
         }
         const int n = MontaInstrucao(M, Painel, texto.toStdString(), static_cast<uint16_t>(a));
         if (n >= 1 && n <= 9) {
-            MoveLinha(linha + n);
+            Grid->DefineLinha(a + 1 + n);
         } else {
             EditDadoEsc();
         }
         return true;
     }
     case Qt::Key_Escape: EditDadoEsc(); return true;
-    case Qt::Key_Clear: MoveLinha(M.Reg[7] + 1); return true;
-    case Qt::Key_PageUp: MoveLinha(linha - Grid->LinhasVisiveis()); return true;
-    case Qt::Key_PageDown: MoveLinha(linha + Grid->LinhasVisiveis()); return true;
-    case Qt::Key_Up: MoveLinha(linha - 1); return true;
-    case Qt::Key_Down: MoveLinha(linha + 1); return true;
-    case Qt::Key_Home:
-        if (!ctrl) return false;
-        MoveLinha(1);
-        return true;
-    case Qt::Key_End:
-        if (!ctrl) return false;
-        MoveLinha(TamanhoMemoria);
-        return true;
-    default: return false;
+    case Qt::Key_Clear: Grid->DefineLinha(M.Reg[7] + 1); return true;
+    default: return TeclaDeMovimento(tecla, mods);
     }
 }
 
-void TProgramaForm::Impl::EditDadoEsc() {
+void TProgramaForm::EditDadoEsc() {
     EditDado->setText(Numero(M.Memoria[Endereco()]));
     EditDado->selectAll();
 }
 
-bool TProgramaForm::Impl::EditDadoKeyPress(QChar c) {
+bool TProgramaForm::EditDadoKeyPress(QChar c) {
     if (ChamandoMnemonico && c == QChar(' ')) {
         ChamandoMnemonico = false;
         return true;
@@ -259,7 +180,7 @@ bool TProgramaForm::Impl::EditDadoKeyPress(QChar c) {
     return c == QChar(13) || c == QChar(27);
 }
 
-bool TProgramaForm::Impl::EditBPKeyPress(QChar c) {
+bool TProgramaForm::EditBPKeyPress(QChar c) {
     if (c == QChar(27)) {
         EditBPEsc();
         return true;
@@ -282,82 +203,57 @@ bool TProgramaForm::Impl::EditBPKeyPress(QChar c) {
     return true;
 }
 
-void TProgramaForm::Impl::EditBPEsc() {
+void TProgramaForm::EditBPEsc() {
     EditBP->setText(Numero(M.Breakpoint));
     EditBP->setSelection(0, 3);
 }
 
-void TProgramaForm::Impl::EditBPExit() {
+void TProgramaForm::EditBPExit() {
     EditBP->setText(Numero(M.Breakpoint));
 }
 
-int TProgramaForm::Largura() const {
-    // Once the window system has framed the window, its outer width; before, the client's.
-    return windowHandle() ? frameGeometry().width() : FImpl->FLargura;
-}
-
-int TProgramaForm::LinhaAtual() const {
-    return FImpl->Grid->Linha();
-}
-
 void TProgramaForm::SelecionaLinha(int linha) {
-    const int antes = FImpl->Grid->Linha();
-    FImpl->Grid->DefineLinha(linha);
-    if (FImpl->Grid->Linha() == antes) FImpl->GridClick();
+    const int antes = Grid->Linha();
+    Grid->DefineLinha(linha);
+    if (Grid->Linha() == antes) GridClick();
 }
 
 void TProgramaForm::AtualizaMnemonicos() {
-    FImpl->GridTopLeftChanged();
-}
-void TProgramaForm::GridClick() {
-    FImpl->GridClick();
+    GridTopLeftChanged();
 }
 void TProgramaForm::RepintaGrade() {
-    FImpl->Modelo->Repinta();
+    Modelo->Repinta();
 }
 void TProgramaForm::AtualizaCampoBreakpoint() {
-    FImpl->EditBPExit();
+    EditBPExit();
 }
 void TProgramaForm::FocaCampoDado() {
-    FImpl->EditDado->setFocus();
+    EditDado->setFocus();
+    if (isVisible() && !isActiveWindow()) activateWindow();
 }
 
 void TProgramaForm::AtalhoBreakpoint() {
-    FImpl->EditBP->setFocus(Qt::ShortcutFocusReason);
+    // A hidden window has no field to go to, and nothing is kept for its next showing.
+    if (!isVisible()) return;
+    EditBP->setFocus(Qt::ShortcutFocusReason);
     if (isActiveWindow()) return;
     // The key reaches the field after the window's own activation has put the focus on the
     // entry field.
-    FImpl->BPPendente = true;
+    BPPendente = true;
     activateWindow();
 }
 
 void TProgramaForm::resizeEvent(QResizeEvent* evento) {
-    QWidget::resizeEvent(evento);
-    const int h = AjustaAltura(FImpl->Altura, evento->size().height());
-    if (h != evento->size().height()) {
-        resize(width(), h);
-        return;
-    }
-    FImpl->Altura = h;
-    FImpl->Posiciona();
-    FImpl->GridTopLeftChanged();
+    TJanelaMemoria::resizeEvent(evento);
+    GridTopLeftChanged();
 }
 
-void TProgramaForm::changeEvent(QEvent* evento) {
-    QWidget::changeEvent(evento);
-    if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
-        emit Ativada();
-        FImpl->EditDado->setFocus();
-        if (FImpl->BPPendente) {
-            FImpl->BPPendente = false;
-            FImpl->EditBP->setFocus(Qt::ShortcutFocusReason);
-        }
+void TProgramaForm::AoAtivar() {
+    TJanelaMemoria::AoAtivar();
+    if (BPPendente) {
+        BPPendente = false;
+        EditBP->setFocus(Qt::ShortcutFocusReason);
     }
-}
-
-void TProgramaForm::closeEvent(QCloseEvent* evento) {
-    evento->accept();
-    emit Fechada();
 }
 
 } // namespace kwarp16

@@ -1,28 +1,20 @@
 // The program memory window: the listing of all 65536 addresses, the breakpoint field and
 // the entry field where lines are assembled.
-//
-// The public part below is what the main window uses; the window's own behaviour lives
-// behind it.
 #pragma once
 
-#include <QWidget>
+#include "ui/JanelaMemoria.h"
+
+class QPainter;
 
 namespace kwarp16 {
 
-struct Maquina;
-class PainelFrontal;
-class Dialogos;
+class TModeloPrograma;
 
-class TProgramaForm : public QWidget {
+class TProgramaForm : public TJanelaMemoria {
     Q_OBJECT
   public:
     TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr);
-    ~TProgramaForm() override;
 
-    // The fixed outer width, for placing the window left of the main window.
-    int Largura() const;
-    // The grid's current row (address + 1; row 0 is the header).
-    int LinhaAtual() const;
     // Selects a row (1..65536), scrolling it into view, and runs the grid-click handling.
     void SelecionaLinha(int linha);
     // The relative-mnemonics pass over the visible rows.
@@ -33,16 +25,13 @@ class TProgramaForm : public QWidget {
     void RepintaGrade();
     // The breakpoint field shows FormataNumero(Breakpoint) in the current base.
     void AtualizaCampoBreakpoint();
-    // Keyboard focus to the entry field.
+    // Keyboard focus to the entry field, activating the window when it is shown.
     void FocaCampoDado();
-    // Alt+B forwarded from the main window: focus to the breakpoint field.
+    // Alt+B forwarded from the main window: focus to the breakpoint field (nothing while
+    // the window is hidden).
     void AtalhoBreakpoint();
 
   signals:
-    // The window was activated (the Ir Para command selects rows in the window activated last).
-    void Ativada();
-    // Closed by its own close box: the main window unchecks "Memória - &Programa".
-    void Fechada();
     // The grid-click handling decided the colour of the main window's "R7: (PC)" caption:
     // lime when the current row shows the address in R7, green otherwise.
     void CorCaptionR7(bool linhaDoPC);
@@ -51,13 +40,28 @@ class TProgramaForm : public QWidget {
     void ContadoresAlterados();
 
   protected:
+    void Posiciona() override;
     void resizeEvent(QResizeEvent* evento) override;
-    void changeEvent(QEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
+    void AoAtivar() override;
 
   private:
-    struct Impl;
-    Impl* FImpl;
+    QString Numero(int v) const;
+    void GridDrawCell(QPainter& p, const QRect& c, int linha, bool selecionada) const;
+    void GridDblClick();
+    void GridTopLeftChanged();
+    bool EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods);
+    bool EditDadoKeyPress(QChar c);
+    void EditDadoEsc();
+    bool EditBPKeyPress(QChar c);
+    void EditBPEsc();
+    void EditBPExit();
+    void PintaLblBP(int endereco);
+
+    TModeloPrograma* Modelo = nullptr;
+    QLabel* LblBP = nullptr;
+    TCampoEdicao* EditBP = nullptr;
+    bool ChamandoMnemonico = false;
+    bool BPPendente = false; // Alt+B came from the main window while this one was inactive
 };
 
 } // namespace kwarp16

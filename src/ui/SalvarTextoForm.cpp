@@ -2,6 +2,8 @@
 
 #include "machine/Maquina.h"
 
+#include "ui/Grupo.h"
+
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -28,7 +30,7 @@ QFont FonteDialogo() {
 QGroupBox* NovaRegiao(QWidget* dono, const QString& nome, const QString& titulo, int x,
                       QLabel*& lblInicio, QLineEdit*& editInicio, QLabel*& lblFim,
                       QLineEdit*& editFim, const QString& sufixo) {
-    auto* grp = new QGroupBox(titulo, dono);
+    auto* grp = new TGrupo(titulo, dono);
     grp->setObjectName(nome);
     grp->setGeometry(x, 8, 153, 89);
 
@@ -77,7 +79,8 @@ TSalvarTextoForm::TSalvarTextoForm(const Maquina& m, QWidget* parent)
     BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setGeometry(344, 48, 57, 25);
-    BtnCancel->setAutoDefault(false);
+    // Enter on a focused button presses that button; elsewhere it presses Ok.
+    BtnCancel->setAutoDefault(true);
     connect(BtnCancel, &QPushButton::clicked, this, &TSalvarTextoForm::BtnCancelClick);
 
     LblInfo = new QLabel(this);

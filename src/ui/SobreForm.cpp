@@ -1,6 +1,7 @@
 #include "ui/SobreForm.h"
 
 #include "ui/Aparencia.h"
+#include "Versao.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -61,6 +62,11 @@ TSobreForm::TSobreForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     NovoRotulo(painel, QStringLiteral("Versões"), 16, 104, Qt::black);
     NovoRotulo(painel, QStringLiteral("Win32:"), 16, 120, Qt::black);
     NovoRotulo(painel, QStringLiteral("Equipe Kwarp 16"), 64, 120, azul);
+
+    // This simulator's own version, under the credits.
+    QLabel* versao = NovoRotulo(painel, QStringLiteral("Simulador: versão %1").arg(QLatin1String(VersaoKwarp16)),
+                                16, 152, Qt::black);
+    versao->setObjectName(QStringLiteral("LblVersaoSimulador"));
 
     auto* ok = new QPushButton(QStringLiteral("Ok"), painel);
     ok->setObjectName(QStringLiteral("BtnOk"));

@@ -1,5 +1,10 @@
 #include "ui/TamanhoJanela.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace kwarp16 {
@@ -9,6 +14,52 @@ int AjustaAltura(int atual, int pedida) {
     // Integer division truncates towards zero, so a height below the initial one comes back
     // to it.
     return (h - AlturaInicialJanela) / PassoLinhaGrade * PassoLinhaGrade + AlturaInicialJanela;
+}
+
+int Decoracao(const QWidget& janela) {
+    return std::max(0, janela.frameGeometry().height() - janela.height());
+}
+
+bool TAlturaJanela::AoRedimensionar(int cliente) {
+    const int d = Decoracao(FJanela);
+    // The window system may still report the client height asked for before the frame was
+    // known (the same outer height under the old frame): not a drag, the height stands.
+    if (d != FDecoracaoAnterior && cliente + FDecoracaoAnterior == FAltura) {
+        FJanela.resize(FJanela.width(), FAltura - d);
+        return false;
+    }
+    const int h = AjustaAltura(FAltura, cliente + d);
+    if (h != cliente + d) {
+        FJanela.resize(FJanela.width(), h - d);
+        return false;
+    }
+    FAltura = h;
+    return true;
+}
+
+bool TAlturaJanela::VerificaMoldura() {
+    const int d = Decoracao(FJanela);
+    if (d == FDecoracao) return false;
+    FDecoracaoAnterior = FDecoracao;
+    FDecoracao = d;
+    AplicaLimites();
+    FJanela.resize(FJanela.width(), FAltura - d);
+    return true;
+}
+
+void TAlturaJanela::Reinicia() {
+    FAltura = AlturaInicialJanela;
+    AplicaLimites();
+    FJanela.resize(FJanela.width(), FAltura - FDecoracao);
+}
+
+void TAlturaJanela::AplicaLimites() {
+    // Minimum: the initial height; maximum: a maximised window's.
+    FJanela.setMinimumHeight(AlturaInicialJanela - FDecoracao);
+    int maxima = AlturaInicialJanela;
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        maxima = std::max(maxima, tela->availableGeometry().height());
+    FJanela.setMaximumHeight(maxima - FDecoracao);
 }
 
 } // namespace kwarp16

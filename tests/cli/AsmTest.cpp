@@ -56,7 +56,7 @@ TEST(AsmCliTest, Linhas) {
         // Hexadecimal base: addresses and numbers.
         {{"asm", "--hex", "--at", "FFFB", "BR A0", "MOV #FFFF, R1", "1"},
          "",
-         "FFFB: 30 03\nERRO: Não há espaço para 4 bytes antes do fim da memória.\nFFFD: 01\n",
+         "FFFB: 30 03\nERRO: 4 bytes passam do fim da memória.\nFFFD: 01\n",
          1},
         {{"asm", "--hex", "--at", "a", "ADD", "DEC 10"}, "", "A: 0A DD\nC: 0D EC 10\n", 0},
         // The last byte of memory, and what comes after it.
@@ -173,6 +173,31 @@ TEST_F(AsmImagemTest, ArquivoQueNaoEImagemNaoESobrescrito) {
     const Execucao pasta = Executa({"asm", "--into", Caminho("nada") + "/x.mem", "NOP"});
     EXPECT_EQ(pasta.status, StatusUso);
     EXPECT_NE(pasta.erro, "");
+}
+
+// Lines of standard input are answered as they are read, so that an endless input is
+// assembled in constant memory: the output grows between two reads of the input.
+TEST(AsmCliTest, CadaLinhaEhRespondidaAntesDaProxima) {
+    std::ostringstream out, err;
+    struct Linhas : std::streambuf {
+        explicit Linhas(const std::ostringstream& saida) : FSaida(saida) {}
+        int underflow() override {
+            if (Servidas == 200) return traits_type::eof();
+            Tamanhos.push_back(FSaida.str().size());
+            ++Servidas;
+            setg(FLinha, FLinha, FLinha + 4);
+            return traits_type::to_int_type(FLinha[0]);
+        }
+        const std::ostringstream& FSaida;
+        char FLinha[5] = "XYZ\n";
+        int Servidas = 0;
+        std::vector<size_t> Tamanhos; // the output's length at each read
+    } linhas(out);
+    std::istream in(&linhas);
+    EXPECT_EQ(ExecutaCli({"asm"}, in, out, err), 1);
+    ASSERT_EQ(linhas.Tamanhos.size(), 200u);
+    for (size_t i = 1; i < linhas.Tamanhos.size(); ++i)
+        ASSERT_GT(linhas.Tamanhos[i], linhas.Tamanhos[i - 1]) << "read " << i;
 }
 
 } // namespace

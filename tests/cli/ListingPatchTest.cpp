@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,18 +157,26 @@ TEST_F(ListingPatchTest, PatchRunsTheBatchInTheFolder) {
         std::string Saida;
         std::vector<uint8_t> A; // a.mem afterwards
         std::string UltimaDoLog;
+        int Status; // 1: nothing processed because of an error
     } casos[] = {
-        {{"0", "99", "1000"}, "Arquivos processados: 2\n", patched(a, 0, 99, 1000), ""},
-        {{"$10", "0x1F", "65530"}, "Arquivos processados: 2\n", patched(a, 16, 31, 65530), ""},
-        {{"--hex", "10", "1f", "FFFA"}, "Arquivos processados: 2\n", patched(a, 16, 31, 65530), ""},
+        {{"0", "99", "1000"}, "Arquivos processados: 2\n", patched(a, 0, 99, 1000), "", 0},
+        {{"$10", "0x1F", "65530"}, "Arquivos processados: 2\n", patched(a, 16, 31, 65530), "", 0},
+        {{"--hex", "10", "1f", "FFFA"}, "Arquivos processados: 2\n", patched(a, 16, 31, 65530), "", 0},
         {{"100", "50", "1000"},
          "Nenhum arquivo processado!\n",
          a,
-         "ERRO: Endere\xE7o final inv\xE1lido (50)."},
+         "ERRO: Endere\xE7o final inv\xE1lido (50).",
+         1},
         {{"-5", "99", "1000"},
          "Nenhum arquivo processado!\n",
          a,
-         "ERRO: Endere\xE7o inicial inv\xE1lido (-5)."},
+         "ERRO: Endere\xE7o inicial inv\xE1lido (-5).",
+         1},
+        {{"0", "0", "65536"},
+         "Nenhum arquivo processado!\n",
+         a,
+         "ERRO: Endere\xE7o de destino inv\xE1lido (65536).",
+         1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Enderecos[0]);
@@ -177,7 +187,7 @@ TEST_F(ListingPatchTest, PatchRunsTheBatchInTheFolder) {
         args.insert(args.end(), c.Enderecos.begin(), c.Enderecos.end());
         args.insert(args.end(), {"--dir", pasta.string()});
         const Saida s = Cli(args);
-        EXPECT_EQ(s.Status, 0) << s.Err;
+        EXPECT_EQ(s.Status, c.Status) << s.Err;
         EXPECT_EQ(s.Out, c.Saida);
         EXPECT_EQ(s.Err, "");
         EXPECT_EQ(Le("a.mem"), c.A);
@@ -211,11 +221,47 @@ TEST_F(ListingPatchTest, PatchStatusForErrorsInTargetsAndForFailures) {
     EXPECT_EQ(s.Out, "");
     EXPECT_NE(s.Err.find("z.mem"), std::string::npos) << s.Err;
 
+    // A folder that is not there is named, and nothing is created.
     s = Cli({"patch", "lib.mem", "0", "9", "0", "--dir", (pasta / "nao-existe").string()});
     EXPECT_EQ(s.Status, 2);
-    EXPECT_NE(s.Err.find("LogP.txt"), std::string::npos) << s.Err;
+    EXPECT_NE(s.Err.find("nao-existe: " + std::string(std::strerror(ENOENT))), std::string::npos)
+        << s.Err;
+    EXPECT_EQ(s.Err.find("LogP.txt"), std::string::npos) << s.Err;
+    EXPECT_FALSE(fs::exists(pasta / "nao-existe"));
+
+    // A source that is missing or not an image: the batch ran, processed nothing, and says
+    // so with status 1.
+    fs::remove(pasta / "z.mem");
+    fs::remove(pasta / "errado.mem");
+    for (const char* fonte : {"falta.mem", "texto.mem"}) {
+        SCOPED_TRACE(fonte);
+        Grava("texto.mem", {'o', 'l', 'a', '!', '\n'});
+        s = Cli({"patch", fonte, "0", "9", "0", "--dir", pasta.string()});
+        EXPECT_EQ(s.Status, 1) << s.Err;
+        EXPECT_EQ(s.Out, "Nenhum arquivo processado!\n");
+    }
 
     EXPECT_EQ(Cli({"patch", "lib.mem", "0", "9"}).Status, 2);
+}
+
+// A listing never replaces its own input or another memory image by mistake; --force does.
+TEST_F(ListingPatchTest, ListingRefusesToOverwriteAnImage) {
+    const auto imagem = Imagem(1);
+    const std::string img = Grava("p.mem", imagem), outra = Grava("q.mem", Imagem(2));
+    fs::create_symlink("p.mem", pasta / "link.txt");
+    for (const std::string& saida : {img, outra, (pasta / "link.txt").string()}) {
+        SCOPED_TRACE(saida);
+        const Saida s = Cli({"listing", img, saida});
+        EXPECT_EQ(s.Status, 2);
+        EXPECT_NE(s.Err.find("--force"), std::string::npos) << s.Err;
+    }
+    EXPECT_EQ(Le("p.mem"), imagem);
+    EXPECT_EQ(Le("q.mem"), Imagem(2));
+
+    Grava("velha.txt", {'x'});
+    EXPECT_EQ(Cli({"listing", img, (pasta / "velha.txt").string()}).Status, 0);
+    EXPECT_EQ(Cli({"listing", img, "--force", "--out", outra}).Status, 0);
+    EXPECT_EQ(LeArquivo(pasta / "q.mem"), LeArquivo(pasta / "velha.txt"));
 }
 
 TEST_F(ListingPatchTest, PatchWorksInTheCurrentFolderByDefault) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -101,7 +102,12 @@ TEST_F(Runner, ParadasLimiteBreakpointEPassos) {
         int instrucoes;
         const char* ultimaMensagem;
     } casos[] = {
-        {{"--max-instructions", "1000"}, 3, "limit", 1000, "Execução cancelada pelo usuário."},
+        {{"--max-instructions", "1000"}, 3, "limit", 1000, "Limite de 1000 instruções atingido."},
+        {{"--max-instructions", "0"}, 3, "limit", 0, "Limite de 0 instruções atingido."},
+        {{"--step", "5", "--max-instructions", "3"}, 3, "limit", 3, "Limite de 3 instruções atingido."},
+        {{"--step", "18446744073709551615", "--max-instructions", "7"}, 3, "limit", 7,
+         "Limite de 7 instruções atingido."},
+        {{"--step", "3", "--max-instructions", "3"}, 0, "steps", 3, "Arquivo p.mem (KWARP 16) carregado."},
         {{"--breakpoint", "2"}, 0, "breakpoint", 1, "Breakpoint atingido. Execução terminada."},
         {{"--breakpoint", "2", "--hex"}, 0, "breakpoint", 1, "Breakpoint atingido. Execução terminada."},
         {{"--step", "5", "--breakpoint", "2"}, 0, "steps", 5, "Arquivo p.mem (KWARP 16) carregado."},
@@ -118,6 +124,10 @@ TEST_F(Runner, ParadasLimiteBreakpointEPassos) {
         EXPECT_EQ(j["ContInstrucoes"], c.instrucoes);
         EXPECT_EQ(j["messages"].back(), c.ultimaMensagem);
     }
+    // Without --json the messages go to standard error in the same words: nobody cancelled.
+    const Saida s = Cli({"run", img, "--max-instructions", "10"});
+    EXPECT_EQ(s.status, 3);
+    EXPECT_EQ(s.err, "Arquivo p.mem (KWARP 16) carregado.\nLimite de 10 instruções atingido.\n");
 }
 
 TEST_F(Runner, TecladoDigitaQuandoOProgramaTomouOCaractereAnterior) {
@@ -172,6 +182,62 @@ TEST_F(Runner, SalvaAMemoriaFinal) {
     EXPECT_EQ(d.out, "    0   " "144  " " 47  " "  1  " "  0  " "     " "     " " MOV R0, ((R7)+)\n");
 }
 
+// A save that fails comes after the result of the run, which is not lost with it.
+TEST_F(Runner, SalvarQueFalhaNaoEscondeOResultado) {
+    const auto img = Imagem({{0, {0x93, 0xEF, 0x00, 'O', 0xFF, 0xDC, 0xF0}}}); // 'O' at 65500; HLT
+    const std::string saida = (pasta / "nao" / "existe.mem").string();
+    Saida s = Cli({"run", img, "--save", saida});
+    EXPECT_EQ(s.status, 2);
+    EXPECT_EQ(s.out, "O" + std::string(35, ' ') + "\n");
+    EXPECT_NE(s.err.find("existe.mem"), std::string::npos) << s.err;
+    s = Cli({"run", img, "--save", saida, "--json"});
+    EXPECT_EQ(s.status, 2);
+    EXPECT_EQ(nlohmann::json::parse(s.out)["stop"], "hlt");
+    EXPECT_NE(s.err.find("existe.mem"), std::string::npos) << s.err;
+}
+
+// A count that is not a count gives one error, about that.
+TEST_F(Runner, UmErroPorContagemInvalida) {
+    const auto img = Imagem({{0, {0xF0}}});
+    for (const char* texto : {"-1", "abc", "0"}) {
+        SCOPED_TRACE(texto);
+        const Saida s = Cli({"run", img, "--timer-instructions", texto});
+        EXPECT_EQ(s.status, 2);
+        EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 1) << s.err;
+        EXPECT_NE(s.err.find("--timer-instructions"), std::string::npos) << s.err;
+    }
+}
+
+// Output that cannot be written (a full device, a closed standard output) is never reported
+// as success, whatever the subcommand.
+TEST_F(Runner, SaidaQueNaoPodeSerEscritaEhUmErro) {
+    struct Cheia : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } cheia;
+    const auto img = Imagem({{0, {0xF0}}});
+    Imagem({{0, {0xF0}}}, "lib.mem");
+    const std::vector<std::vector<std::string>> casos = {
+        {"run", img},
+        {"run", img, "--json"},
+        {"run", img, "--max-instructions", "0"},
+        {"disasm", img},
+        {"listing", img},
+        {"asm", "HLT"},
+        {"asm", "XYZ"},
+        {"patch", "lib.mem", "0", "0", "0", "--dir", pasta.string()},
+        {"--help"},
+        {"run", "--help"},
+    };
+    for (const auto& args : casos) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        std::istringstream in;
+        std::ostream out(&cheia);
+        std::ostringstream err;
+        EXPECT_EQ(ExecutaCli(args, in, out, err), 2);
+        EXPECT_NE(err.str().find("saída padrão"), std::string::npos) << err.str();
+    }
+}
+
 TEST_F(Runner, ErrosDeUsoEDeArquivo) {
     const auto bom = Imagem({{0, {0xF0}}});
     const auto curto = Bytes({3, 'K'}, "curto.mem");
@@ -191,6 +257,8 @@ TEST_F(Runner, ErrosDeUsoEDeArquivo) {
         {{"run", bom, "--hex", "--pc", "0x10"}, "0x10"},
         {{"run", bom, "--breakpoint", "-40000"}, "-40000"},
         {{"run", bom, "--max-instructions", "muitas"}, "muitas"},
+        {{"run", "/dev/zero"}, "não é um arquivo comum (dispositivo)"},
+        {{"disasm", "/dev/zero"}, "não é um arquivo comum (dispositivo)"},
         {{"run", bom, "--bogus"}, "--bogus"},
         {{"run"}, "IMAGE"},
         {{"disasm", bom, "--from", "X"}, "X"},

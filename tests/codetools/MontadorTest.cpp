@@ -180,12 +180,12 @@ const Caso Casos[] = {
     {"MOV #5, R0", {0x93, 0xC0, 0x00, 0x05}, {}, true, false, 65532},
     {"MOV #5, R0",
      {},
-     {"ERRO: Não há espaço para 4 bytes antes do fim da memória."},
+     {"ERRO: 4 bytes passam do fim da memória."},
      true,
      false,
      65533},
     {"1", {1}, {}, true, false, 65535},
-    {"1 2", {}, {"ERRO: Não há espaço para 2 bytes antes do fim da memória."}, true, false, 65535},
+    {"1 2", {}, {"ERRO: 2 bytes passam do fim da memória."}, true, false, 65535},
     {"RTS", {}, {"ERRO: Registrador requerido."}, true, false, 65535},
 };
 

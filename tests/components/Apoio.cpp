@@ -17,11 +17,46 @@ void GaranteAplicacao() {
     new QApplication(argc, argv); // lives until the process ends
 }
 
-QImage Desenha(QWidget& w, const QColor& fundo) {
-    QImage img(w.size(), QImage::Format_RGB32);
+QImage Desenha(QWidget& w, const QColor& fundo, qreal razao) {
+    QImage img(w.size() * razao, QImage::Format_RGB32);
+    img.setDevicePixelRatio(razao);
     img.fill(fundo);
     w.render(&img);
     return img;
+}
+
+bool EmBlocos(const QImage& img) {
+    for (int y = 0; y + 1 < img.height(); y += 2)
+        for (int x = 0; x + 1 < img.width(); x += 2) {
+            const QRgb c = img.pixel(x, y);
+            if (img.pixel(x + 1, y) != c || img.pixel(x, y + 1) != c || img.pixel(x + 1, y + 1) != c)
+                return false;
+        }
+    return true;
+}
+
+QPoint DifereLongeDasBordas(const QImage& img1, const QImage& img2) {
+    for (int y = 0; y < img1.height(); ++y)
+        for (int x = 0; x < img1.width(); ++x) {
+            const QRgb c = img1.pixel(x, y);
+            bool uniforme = true;
+            for (int dy = -1; dy <= 1 && uniforme; ++dy)
+                for (int dx = -1; dx <= 1 && uniforme; ++dx)
+                    if (img1.rect().contains(x + dx, y + dy))
+                        uniforme = img1.pixel(x + dx, y + dy) == c;
+            if (!uniforme) continue;
+            for (int k = 0; k < 4; ++k)
+                if (img2.pixel(2 * x + k % 2, 2 * y + k / 2) != c) return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+std::set<QRgb> Cores(const QImage& img) {
+    std::set<QRgb> cores;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            cores.insert(img.pixel(x, y));
+    return cores;
 }
 
 std::unique_ptr<QWidget> NovoFundo(int largura, int altura, const QColor& cor) {

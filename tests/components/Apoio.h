@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,21 @@ class TesteComponente : public ::testing::Test {
     static void SetUpTestSuite() { GaranteAplicacao(); }
 };
 
-// The widget drawn alone into an image first filled with `fundo`.
-QImage Desenha(QWidget& w, const QColor& fundo = QColor(255, 0, 255));
+// The widget drawn alone into an image first filled with `fundo`; with a ratio of 2 the
+// image has two device pixels per logical pixel each way, as on a high-DPI screen.
+QImage Desenha(QWidget& w, const QColor& fundo = QColor(255, 0, 255), qreal razao = 1);
+
+// Whether a ratio-2 picture is only a 1x picture enlarged: every aligned 2 x 2 block of one
+// colour.
+bool EmBlocos(const QImage& img);
+
+// Whether a ratio-2 picture is the 1x picture away from its edges: every logical pixel
+// whose 3 x 3 neighbourhood at 1x has one colour covers four device pixels of that colour.
+// Returns the first logical pixel that does not, or (-1, -1).
+QPoint DifereLongeDasBordas(const QImage& img1, const QImage& img2);
+
+// The colours a picture uses.
+std::set<QRgb> Cores(const QImage& img);
 
 // A plain parent filled with one colour, for what a transparent control lets through.
 std::unique_ptr<QWidget> NovoFundo(int largura, int altura, const QColor& cor);

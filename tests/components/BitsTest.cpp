@@ -106,6 +106,36 @@ TEST_F(BitsTest, CirculosEncostados) {
     EXPECT_EQ(Cor(img, 5, 2), Cor(Preto));
 }
 
+// At a device pixel ratio of 2 each circle is drawn on the device's pixels: round at 10
+// device pixels, its outline two of them thick, the gaps between circles left to the parent.
+TEST_F(BitsTest, Razao2CirculosNosPixelsDoDispositivo) {
+    auto pai = teste::NovoFundo(47, 5, Fundo);
+    auto* b = new TBits(pai.get());
+    b->SetValue(0xA5);
+    const QImage img1 = teste::Desenha(*pai), img2 = teste::Desenha(*pai, Fundo, 2);
+    EXPECT_FALSE(teste::EmBlocos(img2));
+    EXPECT_EQ(teste::DifereLongeDasBordas(img1, img2), QPoint(-1, -1));
+    EXPECT_EQ(teste::Cores(img2), teste::Cores(img1));
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const int x0 = 12 * i; // the circle's box in device pixels: x0..x0+9
+        if (i < 7) { // the last circle ends at the control's edge
+            EXPECT_EQ(Cor(img2, x0 + 10, 4), Cor(Fundo));
+            EXPECT_EQ(Cor(img2, x0 + 11, 4), Cor(Fundo));
+        }
+        // Row 0: the disc's top is narrower than the 1x top enlarged (6 device pixels).
+        int pintados = 0;
+        for (int x = x0; x < x0 + 10; ++x)
+            pintados += img2.pixelColor(x, 0) != Fundo;
+        EXPECT_GT(pintados, 0);
+        EXPECT_LT(pintados, 6);
+        EXPECT_EQ(Cor(img2, x0, 4), Cor(Preto));
+        EXPECT_EQ(Cor(img2, x0 + 1, 4), Cor(Preto));
+        const bool aceso = (0xA5 >> (7 - i)) & 1;
+        EXPECT_EQ(Cor(img2, x0 + 2, 4), Cor(aceso ? Aceso : Apagado));
+    }
+}
+
 TEST_F(BitsTest, NoMaximoTrintaEUmLeds) {
     const struct {
         int Pedido, Guardado;

@@ -76,6 +76,29 @@ TEST_F(DotsLcdTest, PontosAoPixel) {
         }
 }
 
+// At a device pixel ratio of 2 each dot is a disc of 8 device pixels with a centre of 4,
+// drawn on the device's pixels, inside its own 4 x 4 box.
+TEST_F(DotsLcdTest, Razao2PontosNosPixelsDoDispositivo) {
+    TDotsLcd d;
+    d.resize(65, 30);
+    d.SetPlaces(3);
+    d.SetValue("A!~");
+    const QImage img1 = teste::Desenha(d), img2 = teste::Desenha(d, Preto, 2);
+    EXPECT_FALSE(teste::EmBlocos(img2));
+    EXPECT_EQ(teste::DifereLongeDasBordas(img1, img2), QPoint(-1, -1));
+    EXPECT_EQ(teste::Cores(img2), teste::Cores(img1));
+    // The "!" cell's top dot (column 2, row 0): its box is device 2*(21+3+8)..+7, 6..13.
+    const int x0 = 2 * (21 + 3 + 8), y0 = 6;
+    const char* const Ponto[8] = {"..MMMM..", ".MMMMMM.", "MMMOOMMM", "MMOOOOMM",
+                                  "MMOOOOMM", "MMMOOMMM", ".MMMMMM.", "..MMMM.."};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const char c = Ponto[y][x];
+            const QColor esperada = c == '.' ? Preto : c == 'M' ? Mid : On;
+            ASSERT_EQ(Cor(img2, x0 + x, y0 + y), Cor(esperada)) << "(" << x << ", " << y << ")";
+        }
+}
+
 TEST_F(DotsLcdTest, Glifos) {
     const std::string A = GlifoDe("A");
     EXPECT_EQ(std::count(A.begin(), A.end(), '#'), 18);

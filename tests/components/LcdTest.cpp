@@ -120,6 +120,35 @@ TEST_F(LcdTest, SegmentosAoPixel) {
     }
 }
 
+// At a device pixel ratio of 2 the segments are drawn in device pixels: the same picture
+// away from the edges, in the same colours, but the tapered ends step one device pixel per
+// device row instead of in 2 x 2 blocks.
+TEST_F(LcdTest, Razao2DesenhaNosPixelsDoDispositivo) {
+    for (const char* valor : {"8", " ", "7", "A5"}) {
+        SCOPED_TRACE(valor);
+        TLcd l;
+        l.resize(30, 21);
+        l.SetPlaces(2);
+        l.SetValue(valor);
+        const QImage img1 = Desenha(l), img2 = Desenha(l, Preto, 2);
+        ASSERT_EQ(img2.size(), QSize(60, 42));
+        EXPECT_FALSE(teste::EmBlocos(img2));
+        EXPECT_EQ(teste::DifereLongeDasBordas(img1, img2), QPoint(-1, -1));
+        EXPECT_EQ(teste::Cores(img2), teste::Cores(img1));
+    }
+    // The left end of the top segment of 7 (no left segment lit beside it): one device pixel
+    // further right on each of its six device rows.
+    TLcd l;
+    l.SetValue("7");
+    const QImage img = Desenha(l, Preto, 2);
+    for (int j = 0; j < 6; ++j) {
+        int x = 0;
+        while (x < img.width() && img.pixelColor(x, 4 + j) != Aceso)
+            ++x;
+        EXPECT_EQ(x, 5 + j) << "device row " << 4 + j;
+    }
+}
+
 TEST_F(LcdTest, DigitosHexadecimais) {
     for (const auto& d : Digitos) {
         TLcd l;

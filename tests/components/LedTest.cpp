@@ -85,6 +85,41 @@ TEST_F(LedTest, PixelsDasImagens) {
     }
 }
 
+// At a device pixel ratio of 2 the LED is drawn as shapes on the device's pixels, smooth at
+// the rim, not the 15 x 15 picture enlarged; outside the disc the parent's background stays.
+TEST_F(LedTest, Razao2DesenhadoNosPixelsDoDispositivo) {
+    const QColor Fundo(255, 0, 0);
+    QImage imagens[2];
+    for (bool aceso : {true, false}) {
+        SCOPED_TRACE(aceso);
+        auto pai = teste::NovoFundo(15, 15, Fundo);
+        auto* led = new TLed(pai.get());
+        led->SetLit(aceso);
+        const QImage img = teste::Desenha(*pai, Fundo, 2);
+        imagens[aceso] = img;
+        EXPECT_FALSE(teste::EmBlocos(img));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x) {
+                // Device pixels whose centre is more than half a logical pixel outside the
+                // disc keep the background.
+                const double dx = (x + 0.5) / 2 - 7.5, dy = (y + 0.5) / 2 - 7.5;
+                if (dx * dx + dy * dy > 8.0 * 8.0) {
+                    ASSERT_EQ(Cor(img, x, y), Cor(Fundo)) << "(" << x << ", " << y << ")";
+                }
+            }
+        const QColor centro = img.pixelColor(15, 18);
+        if (aceso) {
+            EXPECT_TRUE(centro.green() > 150 && centro.red() < 60) << Cor(centro);
+        } else {
+            EXPECT_EQ(Cor(centro), Cor(QColor(0, 0, 0)));
+        }
+        // The rim is blended with the background at device precision: colours that neither
+        // the background nor the body have.
+        EXPECT_GT(teste::Cores(img).size(), 6u);
+    }
+    EXPECT_NE(imagens[0], imagens[1]);
+}
+
 TEST_F(LedTest, RepintaSoQuandoMuda) {
     teste::VerificaPedidosDeRepintura<TLed>({
         {"Lit", [](TLed& l) { l.SetLit(true); }, [](TLed& l) { l.SetLit(false); }},

@@ -1,5 +1,7 @@
 #include "files/ArquivoMemoria.h"
 #include "ArquivosTeste.h"
+#include "files/CargaParcial.h"
+#include "files/SalvaTexto.h"
 #include "machine/Maquina.h"
 #include "support/Gravador.h"
 
@@ -7,7 +9,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kwarp16 {
 namespace {
@@ -71,7 +77,8 @@ TEST_F(ArquivoMemoriaTest, EveryLengthWithTheRightSignature) {
         EXPECT_EQ(CarregaArquivo(*m, painel, dialogos, pasta / "prog.mem"), c.Resultado);
         EXPECT_EQ(painel.Mensagens, std::vector<std::string>{c.Mensagem});
         EXPECT_EQ(painel.ContAtualizaTudo, 1);
-        EXPECT_FALSE(m->MemoriaModificada);
+        // A short image leaves memory past its bytes as it was, hand edits included.
+        EXPECT_EQ(m->MemoriaModificada, c.Resultado == ResultadoCarga::Curto);
         EXPECT_EQ(Registros(*m), antes);
         size_t diferentes = 0;
         for (size_t a = 0; a < TamanhoMemoria; ++a) {
@@ -233,6 +240,153 @@ TEST_F(ArquivoMemoriaTest, AFailedSaveLeavesTheOldFileAsItWas) {
         EXPECT_EQ(LeBytes(pasta / "prog.mem"), antigo);
         EXPECT_EQ(pasta.Nomes(), (std::vector<std::string>{"pasta.mem", "prog.mem"}));
     }
+}
+
+// A named pipe or a device in place of a file never blocks a file operation and is never
+// read as an image: loads refuse it at once with the kind of file named, and saves of an
+// image or a listing into a pipe that nobody reads fail instead of waiting.
+TEST_F(ArquivoMemoriaTest, PipesAndDevicesNeverBlockAndAreNotImages) {
+    teste::TLimiteTempo limite(20);
+    ASSERT_EQ(mkfifo((pasta / "x.mem").c_str(), 0600), 0);
+    struct Caso {
+        std::string Caminho, Razao;
+    } casos[] = {
+        {pasta / "x.mem", "não é um arquivo comum (pipe nomeado)"},
+        {"/dev/zero", "não é um arquivo comum (dispositivo)"},
+    };
+    const std::function<bool(const std::string&)> cargas[] = {
+        [&](const std::string& c) {
+            return CarregaArquivo(*m, painel, dialogos, c) == ResultadoCarga::Falha;
+        },
+        [&](const std::string& c) {
+            return CargaParcial(*m, painel, dialogos, c) == ResultadoCargaParcial::Falha;
+        },
+    };
+    for (const Caso& c : casos)
+        for (const auto& carga : cargas) {
+            SCOPED_TRACE(c.Caminho);
+            dialogos.Erros.clear();
+            const auto antes = m->Memoria;
+            EXPECT_TRUE(carga(c.Caminho));
+            ASSERT_EQ(dialogos.Erros.size(), 1u);
+            EXPECT_NE(dialogos.Erros[0].find(NomeSemPasta(c.Caminho) + ": " + c.Razao),
+                      std::string::npos)
+                << dialogos.Erros[0];
+            EXPECT_TRUE(m->Memoria == antes);
+            EXPECT_TRUE(m->MemoriaModificada);
+            EXPECT_TRUE(painel.Mensagens.empty());
+        }
+
+    dialogos.Erros.clear();
+    EXPECT_FALSE(SalvaArquivo(*m, painel, dialogos, pasta / "x.mem"));
+    EXPECT_FALSE(SalvaTexto(*m, painel, dialogos, pasta / "x.mem", RegioesTexto{}));
+    ASSERT_EQ(dialogos.Erros.size(), 2u);
+    for (const std::string& erro : dialogos.Erros)
+        EXPECT_NE(erro.find(std::strerror(ENXIO)), std::string::npos) << erro;
+    EXPECT_TRUE(std::filesystem::is_fifo(pasta / "x.mem"));
+}
+
+// A folder that refuses new files (the temporary file of a safe replacement) does not stop
+// the save of a file that accepts writing: it is rewritten in place. When neither works, the
+// error names the folder.
+TEST_F(ArquivoMemoriaTest, AFolderThatRefusesNewFilesRewritesInPlace) {
+    namespace fs = std::filesystem;
+    for (size_t a = 0; a < TamanhoMemoria; ++a)
+        m->Memoria[a] = BytePadrao(a, 3);
+    const fs::path ro = pasta.Caminho() / "ro";
+    {
+        teste::TUsuarioComum usuario(pasta.Caminho());
+        fs::create_directory(ro);
+        GravaBytes(ro / "x.mem", BytesImagem(100, 1));
+        fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_TRUE(SalvaArquivo(*m, painel, dialogos, ro / "x.mem"));
+        EXPECT_FALSE(SalvaArquivo(*m, painel, dialogos, ro / "novo.mem"));
+        fs::permissions(ro, fs::perms::owner_all);
+    }
+    EXPECT_EQ(LeBytes(ro / "x.mem"), BytesImagem(TamanhoImagem, 3));
+    EXPECT_EQ(painel.Mensagens, std::vector<std::string>{"Arquivo x.mem (KWARP 16) salvo."});
+    ASSERT_EQ(dialogos.Erros.size(), 1u);
+    EXPECT_EQ(dialogos.Erros[0], "Erro na gravação do arquivo novo.mem: a pasta " + ro.string() +
+                                     " não aceita um arquivo novo (" + std::strerror(EACCES) +
+                                     ").");
+    std::vector<std::string> nomes; // no temporary file left
+    for (const auto& e : fs::directory_iterator(ro))
+        nomes.push_back(e.path().filename().string());
+    EXPECT_EQ(nomes, std::vector<std::string>{"x.mem"});
+}
+
+// A save behaves as a rewrite of the file would: a name as long as the system allows saves;
+// a link that names a file not there yet gets that file and stays a link; the owner stays,
+// handed back to them where the system allows it and by a rewrite in place where it does not
+// (run as root: a file of another user; root's file saved by another user).
+TEST_F(ArquivoMemoriaTest, SaveKeepsNamesLinksAndOwners) {
+    namespace fs = std::filesystem;
+    const std::string longo = std::string(251, 'n') + ".mem";
+    ASSERT_TRUE(SalvaArquivo(*m, painel, dialogos, pasta / longo)) << dialogos.Erros.at(0);
+    EXPECT_EQ(LeBytes(pasta / longo).size(), size_t(TamanhoImagem));
+
+    fs::create_symlink("novo.mem", pasta / "link.mem");
+    ASSERT_TRUE(SalvaArquivo(*m, painel, dialogos, pasta / "link.mem"));
+    EXPECT_TRUE(fs::is_symlink(pasta / "link.mem"));
+    EXPECT_EQ(LeBytes(pasta / "novo.mem").size(), size_t(TamanhoImagem));
+    EXPECT_EQ(pasta.Nomes(), (std::vector<std::string>{"link.mem", longo, "novo.mem"}));
+
+    struct stat st;
+    const bool root = geteuid() == 0;
+    GravaBytes(pasta / "dele.mem", {1});
+    if (root) {
+        ASSERT_EQ(chown((pasta / "dele.mem").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(stat((pasta / "dele.mem").c_str(), &st), 0);
+    const uid_t dono = st.st_uid;
+    const gid_t grupo = st.st_gid;
+    ASSERT_TRUE(SalvaArquivo(*m, painel, dialogos, pasta / "dele.mem"));
+    ASSERT_EQ(stat((pasta / "dele.mem").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, dono);
+    EXPECT_EQ(st.st_gid, grupo);
+    EXPECT_EQ(st.st_size, TamanhoImagem);
+
+    GravaBytes(pasta / "raiz.mem", {1});
+    fs::permissions(pasta / "raiz.mem", fs::perms::all);
+    ASSERT_EQ(stat((pasta / "raiz.mem").c_str(), &st), 0);
+    const uid_t donoRaiz = st.st_uid;
+    {
+        teste::TUsuarioComum usuario(pasta.Caminho());
+        EXPECT_TRUE(SalvaArquivo(*m, painel, dialogos, pasta / "raiz.mem"));
+    }
+    ASSERT_EQ(stat((pasta / "raiz.mem").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, donoRaiz);
+    EXPECT_EQ(st.st_size, TamanhoImagem);
+    EXPECT_TRUE(dialogos.Erros.empty());
+}
+
+// A save killed midway leaves its temporary file; the next save in that folder removes those
+// of processes that no longer run, and only those.
+TEST_F(ArquivoMemoriaTest, StaleTemporaryFilesAreRemovedAtTheNextSave) {
+    const std::string morto = ".kwarp16-2147483646-0.tmp"; // above any process id
+    const std::string vivo = ".kwarp16-" + std::to_string(getppid()) + "-3.tmp";
+    for (const std::string& nome : {morto, vivo, std::string(".kwarp16-x-0.tmp"),
+                                    std::string("notas.tmp")})
+        GravaBytes(pasta / nome, BytesImagem(TamanhoImagem, 1));
+    ASSERT_TRUE(SalvaArquivo(*m, painel, dialogos, pasta / "prog.mem"));
+    std::vector<std::string> ficam{".kwarp16-x-0.tmp", vivo, "notas.tmp", "prog.mem"};
+    std::sort(ficam.begin(), ficam.end());
+    EXPECT_EQ(pasta.Nomes(), ficam);
+}
+
+TEST_F(ArquivoMemoriaTest, NamesWithControlCharactersAreEscapedInMessages) {
+    EXPECT_EQ(CarregaArquivo(*m, painel, dialogos, pasta / "a\nb.mem"), ResultadoCarga::Falha);
+    ASSERT_EQ(dialogos.Erros.size(), 1u);
+    EXPECT_NE(dialogos.Erros[0].find("a\\nb.mem"), std::string::npos) << dialogos.Erros[0];
+    ASSERT_TRUE(SalvaArquivo(*m, painel, dialogos, pasta / "c\td\x7f.mem"));
+    EXPECT_EQ(painel.Mensagens,
+              std::vector<std::string>{"Arquivo c\\td\\x7F.mem (KWARP 16) salvo."});
+}
+
+TEST(TextoVisivel, EscapesControlCharactersOnly) {
+    EXPECT_EQ(TextoVisivel("ação.mem"), "ação.mem");
+    EXPECT_EQ(TextoVisivel("a\r\n\tb"), "a\\r\\n\\tb");
+    EXPECT_EQ(TextoVisivel(std::string("\x00\x1b\x7f", 3)), "\\x00\\x1B\\x7F");
 }
 
 TEST(NomeSemPasta, KeepsOnlyThePartAfterTheLastSeparator) {

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kwarp16::teste {
 
@@ -99,6 +101,37 @@ class TLimiteTamanhoArquivo {
   private:
     rlimit FAntigo{};
     void (*FSinal)(int);
+};
+
+// A test that would hang (a file operation waiting on a named pipe) is ended by SIGALRM after
+// the given time instead of blocking the whole test run.
+class TLimiteTempo {
+  public:
+    explicit TLimiteTempo(unsigned segundos) { alarm(segundos); }
+    ~TLimiteTempo() { alarm(0); }
+};
+
+// Permissions only bind a user other than root: run as root, the scope acts as the user
+// "nobody" (65534), owning the folder given; otherwise it changes nothing. Files made inside
+// the scope belong to that user.
+class TUsuarioComum {
+  public:
+    static constexpr uid_t Ninguem = 65534;
+    explicit TUsuarioComum(const fs::path& pasta) : FRoot(geteuid() == 0) {
+        if (!FRoot) return;
+        if (chown(pasta.c_str(), Ninguem, Ninguem) != 0 || setegid(Ninguem) != 0 ||
+            seteuid(Ninguem) != 0)
+            throw std::runtime_error("cannot act as nobody");
+    }
+    ~TUsuarioComum() {
+        if (!FRoot) return;
+        if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+    }
+    TUsuarioComum(const TUsuarioComum&) = delete;
+    TUsuarioComum& operator=(const TUsuarioComum&) = delete;
+
+  private:
+    bool FRoot;
 };
 
 } // namespace kwarp16::teste

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -72,7 +74,12 @@ TEST_F(ComandosMemoriaTest, LoadsSetTheLoadedMarkOnlyWhenTheLoaderReturnedNormal
         {"Carga Parcial copied", true, "bom.mem", {"0", "9", "100"}, true, false, 0},
         {"Carga Parcial first question cancelled", true, "bom.mem", {std::nullopt}, true, true, 0},
         {"Carga Parcial missing file", true, "falta.mem", {}, false, true, 1},
+        // A named pipe is refused at once with an error box, never waited on.
+        {"Carregar a named pipe", false, "fila.mem", {}, false, true, 1},
+        {"Carga Parcial a named pipe", true, "fila.mem", {}, false, true, 1},
     };
+    teste::TLimiteTempo limite(20);
+    ASSERT_EQ(mkfifo((pasta / "fila.mem").c_str(), 0600), 0);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
         SetUp();
@@ -99,6 +106,47 @@ TEST_F(ComandosMemoriaTest, LoadsSetTheLoadedMarkOnlyWhenTheLoaderReturnedNormal
             EXPECT_TRUE(painel.Eventos.empty());
             EXPECT_TRUE(Mudados().empty());
         }
+    }
+}
+
+// A file named on the command line: exactly what Carregar does with it when chosen in the
+// dialog (memory, flags, messages, error boxes), and the dialog offers it afterwards.
+TEST_F(ComandosMemoriaTest, FileFromTheCommandLineLoadsAsCarregar) {
+    GravaBytes(pasta / "antigo.mem", BytesImagem(TamanhoImagem - 1, 2));
+    GravaBytes(pasta / "curto.mem", BytesImagem(1000, 3));
+    for (const char* nome : {"bom.mem", "errado.mem", "falta.mem", "antigo.mem", "curto.mem"}) {
+        SCOPED_TRACE(nome);
+        struct Resultado {
+            std::array<uint8_t, TamanhoMemoria> Memoria;
+            bool Carregado, Modificada;
+            std::vector<std::string> Mensagens, Erros;
+            std::string Nome;
+        };
+        auto roda = [&](bool pelaLinhaDeComando) {
+            SetUp();
+            m->MemoriaModificada = true;
+            m->ArquivoCarregado = false;
+            painel = {};
+            dialogos = {};
+            arquivos = {};
+            if (pelaLinhaDeComando) {
+                CarregaArquivoEscolhido(*m, painel, dialogos, arquivos, pasta / nome);
+                EXPECT_TRUE(dialogos.DialogosArquivo.empty());
+            } else {
+                dialogos.RespostasArquivo = {pasta / nome};
+                ComandoCarregar(*m, painel, dialogos, arquivos);
+            }
+            return Resultado{m->Memoria, m->ArquivoCarregado, m->MemoriaModificada,
+                             painel.Mensagens, dialogos.Erros, arquivos.OpenDialog.NomeInicial};
+        };
+        const Resultado menu = roda(false), linha = roda(true);
+        EXPECT_TRUE(linha.Memoria == menu.Memoria);
+        EXPECT_EQ(linha.Carregado, menu.Carregado);
+        EXPECT_EQ(linha.Modificada, menu.Modificada);
+        EXPECT_EQ(linha.Mensagens, menu.Mensagens);
+        EXPECT_EQ(linha.Erros, menu.Erros);
+        EXPECT_EQ(linha.Nome, pasta / nome);
+        EXPECT_EQ(linha.Mensagens.size() + linha.Erros.size(), 1u);
     }
 }
 

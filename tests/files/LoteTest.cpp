@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace kwarp16 {
 namespace {
 
@@ -110,6 +112,7 @@ TEST_F(LoteTest, InvalidAddressesAreLoggedAndNothingIsTouched) {
         const ResultadoLote r = Lote("lib.mem", c.Inicio, c.Fim, c.Destino);
         EXPECT_TRUE(r.Concluido);
         EXPECT_EQ(r.Processados, 0);
+        EXPECT_TRUE(r.FonteOuRegiaoInvalida);
         Textos log{"Inicio do processamento", "Arquivo lib.mem (KWARP 16) lido."};
         log.insert(log.end(), c.Erros.begin(), c.Erros.end());
         log.push_back("Fim do processamento");
@@ -119,8 +122,9 @@ TEST_F(LoteTest, InvalidAddressesAreLoggedAndNothingIsTouched) {
     }
 }
 
-// Targets that are not complete images: counted as errors; a wrong signature is left alone,
-// short ones are completed from what the previous target left in memory and rewritten.
+// Targets that are not complete images: counted as errors; a wrong signature and a short
+// image are left alone (the missing part of a short one would come from the previous
+// target), an old one-byte-short image is completed and rewritten.
 TEST_F(LoteTest, TargetsWithProblemsAreCountedAndLogged) {
     const auto ok = BytesImagem(TamanhoImagem, 4), velho = BytesImagem(65539, 5),
                curto = BytesImagem(1000, 6);
@@ -149,9 +153,7 @@ TEST_F(LoteTest, TargetsWithProblemsAreCountedAndLogged) {
     velhoCompleto.push_back(63);
     velhoCompleto = Patched(velhoCompleto, lib, 10, 10, 50000);
     EXPECT_EQ(LeBytes(pasta / "velho.mem"), velhoCompleto);
-    auto curtoCompleto = velhoCompleto;
-    std::copy(curto.begin(), curto.end(), curtoCompleto.begin());
-    EXPECT_EQ(LeBytes(pasta / "x-curto.mem"), curtoCompleto);
+    EXPECT_EQ(LeBytes(pasta / "x-curto.mem"), curto);
 }
 
 TEST_F(LoteTest, ProblemsOfTheSource) {
@@ -188,6 +190,8 @@ TEST_F(LoteTest, ProblemsOfTheSource) {
         EXPECT_TRUE(r.Concluido);
         EXPECT_EQ(r.Processados, c.Processados);
         EXPECT_EQ(r.Erros, 0); // problems of the source are not counted
+        // ... but a batch that processed nothing because of them says so.
+        EXPECT_EQ(r.FonteOuRegiaoInvalida, c.Processados == 0);
         Textos log{"Inicio do processamento"};
         log.insert(log.end(), c.Linhas.begin(), c.Linhas.end());
         log.push_back("Fim do processamento");
@@ -285,14 +289,62 @@ TEST_F(LoteTest, SourceTooShortOrLogNotCreatedStopsTheBatch) {
     EXPECT_NE(dialogos.Erros[0].find("lib.mem"), std::string::npos);
     EXPECT_EQ(Log(), Textos{"Inicio do processamento"});
 
-    dialogos.Erros.clear();
-    const ResultadoLote r =
-        ProcessaLote(*m, dialogos, "lib.mem", 0, 9, 0, pasta.Caminho() / "nao-existe");
+    // The log cannot be created: the error names it. A folder that is not there is named
+    // itself, and nothing is created.
+    std::filesystem::remove(pasta / "LogP.txt");
+    std::filesystem::create_directory(pasta / "LogP.txt");
+    struct Caso {
+        std::filesystem::path Pasta;
+        std::string Nomeado, Razao;
+    } casos[] = {
+        {pasta.Caminho(), "LogP.txt", std::strerror(EISDIR)},
+        {pasta.Caminho() / "nao-existe", "nao-existe", std::strerror(ENOENT)},
+        {pasta.Caminho() / "lib.mem", "lib.mem", std::strerror(ENOTDIR)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Pasta);
+        dialogos.Erros.clear();
+        const ResultadoLote r = ProcessaLote(*m, dialogos, "lib.mem", 0, 9, 0, c.Pasta);
+        EXPECT_FALSE(r.Concluido);
+        ASSERT_EQ(dialogos.Erros.size(), 1u);
+        EXPECT_NE(dialogos.Erros[0].find(c.Nomeado), std::string::npos) << dialogos.Erros[0];
+        EXPECT_NE(dialogos.Erros[0].find(c.Razao), std::string::npos) << dialogos.Erros[0];
+        EXPECT_TRUE(dialogos.Avisos.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(pasta / "nao-existe"));
+}
+
+// A named pipe among the images would block the batch for ever if it were opened as a file:
+// it is skipped with a line in the log, neither taken up nor counted as an error. Names with
+// control characters are escaped, so that each entry stays one line.
+TEST_F(LoteTest, PipesAreSkippedAndNamesAreEscaped) {
+    teste::TLimiteTempo limite(20);
+    const auto a = BytesImagem(TamanhoImagem, 2), curto = BytesImagem(500, 3);
+    GravaBytes(pasta / "lib.mem", lib);
+    GravaBytes(pasta / "a.mem", a);
+    GravaBytes(pasta / "b\nc\x1b.mem", curto);
+    ASSERT_EQ(mkfifo((pasta / "fila.mem").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((pasta / "LogP.txt").c_str(), 0600), 0);
+
+    // A pipe in place of the log is an error, not a wait for a reader.
+    ResultadoLote r = Lote("lib.mem", 0, 9, 100);
     EXPECT_FALSE(r.Concluido);
     ASSERT_EQ(dialogos.Erros.size(), 1u);
-    EXPECT_NE(dialogos.Erros[0].find("LogP.txt"), std::string::npos);
-    EXPECT_NE(dialogos.Erros[0].find(std::strerror(ENOENT)), std::string::npos);
-    EXPECT_TRUE(dialogos.Avisos.empty());
+    EXPECT_NE(dialogos.Erros[0].find("LogP.txt"), std::string::npos) << dialogos.Erros[0];
+
+    std::filesystem::remove(pasta / "LogP.txt");
+    dialogos.Erros.clear();
+    r = Lote("lib.mem", 0, 9, 100);
+    EXPECT_TRUE(r.Concluido);
+    EXPECT_EQ(r.Processados, 2);
+    EXPECT_EQ(r.Erros, 1);
+    EXPECT_TRUE(dialogos.Erros.empty());
+    EXPECT_EQ(Log(), (Textos{"Inicio do processamento", "Arquivo lib.mem (KWARP 16) lido.",
+                             "ERRO não identificado na leitura do arquivo b\\nc\\x1B.mem",
+                             "Arquivo fila.mem ignorado: não é um arquivo comum.",
+                             "Fim do processamento"}));
+    EXPECT_EQ(LeBytes(pasta / "a.mem"), Patched(a, lib, 0, 9, 100));
+    EXPECT_EQ(LeBytes(pasta / "b\nc\x1b.mem"), curto);
 }
 
 TEST_F(LoteTest, TheLogIsWindows1252) {

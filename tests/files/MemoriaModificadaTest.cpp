@@ -21,6 +21,7 @@ TEST(MemoriaModificada, HandEditsSurviveEveryLoadThatReplacesNothing) {
     teste::TPastaTemporaria pasta;
     teste::GravaBytes(pasta / "bom.mem", teste::BytesImagem(TamanhoImagem, 1));
     teste::GravaBytes(pasta / "errado.mem", {4, 'K', '1', '6', 0, 0});
+    teste::GravaBytes(pasta / "curto.mem", teste::BytesImagem(1000, 2));
     auto m = std::make_unique<Maquina>();
     teste::PainelGravador painel;
     teste::DialogosGravador dialogos;
@@ -53,13 +54,17 @@ TEST(MemoriaModificada, HandEditsSurviveEveryLoadThatReplacesNothing) {
              CargaParcial(*m, painel, dialogos, pasta / "bom.mem");
          },
          true},
+        // The last two change memory: a short image replaces its own bytes.
+        {"load of a short image", [&] { CarregaArquivo(*m, painel, dialogos, pasta / "curto.mem"); },
+         true},
         {"batch run", [&] { ProcessaLote(*m, dialogos, "bom.mem", 0, 1, 2, pasta.Caminho()); },
          true},
     };
     for (const Passo& p : passos) {
         p.Faz();
         EXPECT_EQ(m->MemoriaModificada, p.Marca) << p.Nome;
-        if (p.Nome != "batch run") { // the batch uses memory as its work buffer
+        // The batch uses memory as its work buffer; a short image replaces its own bytes.
+        if (p.Nome != "batch run" && p.Nome != "load of a short image") {
             EXPECT_TRUE(m->Memoria == digitado) << p.Nome;
         }
     }

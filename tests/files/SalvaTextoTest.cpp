@@ -112,8 +112,8 @@ TEST_F(SalvaTextoTest, FailuresToCreateOrToWrite) {
     ASSERT_EQ(dialogos.Erros.size(), 1u);
     EXPECT_NE(dialogos.Erros[0].find("existe.txt"), std::string::npos);
     EXPECT_NE(dialogos.Erros[0].find(std::strerror(ENOENT)), std::string::npos);
-    EXPECT_EQ(painel.Eventos,
-              (Textos{"espera+", "status:Salvando arquivo existe.txt. Aguarde...", "espera-"}));
+    EXPECT_EQ(painel.Eventos, (Textos{"espera+", "status:Salvando arquivo existe.txt. Aguarde...",
+                                      "espera-", "status:Ok."}));
 
     // A line cannot be written: writing stops, and the disk message replaces the success one.
     painel = {};

@@ -44,6 +44,15 @@ inline void Digita(QLineEdit* campo, const QString& texto, Qt::Key tecla = Qt::K
     QTest::keyClick(campo, tecla, mods);
 }
 
+// A window's outer height (frame and title bar included, as the size rules count it), and
+// asking for one as a drag of the window's edge does.
+inline int AlturaExterna(const QWidget& janela) {
+    return janela.frameGeometry().height();
+}
+inline void RedimensionaExterna(QWidget& janela, int altura) {
+    janela.resize(janela.width(), altura - (janela.frameGeometry().height() - janela.height()));
+}
+
 inline std::string Str(const QString& s) {
     return s.toStdString();
 }

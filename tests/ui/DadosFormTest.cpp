@@ -34,17 +34,17 @@ TEST_F(JanelaDados, ShowsAddress1024AtTheTopWhenShown) {
     EXPECT_EQ(Str(LblDado()->text()), "[1024]:");
     EXPECT_EQ(Str(EditDado()->text()), "0");
     EXPECT_EQ(Grid()->indexAt(QPoint(1, 1)).row(), 1024);
-    EXPECT_EQ(D->height(), 394);
+    EXPECT_EQ(AlturaExterna(*D), 394);
 
     D->SelecionaLinha(40000);
-    D->resize(D->width(), 451);
+    RedimensionaExterna(*D, 451);
     D->hide();
     T.M.Memoria[1024] = 17;
     D->show();
     EXPECT_EQ(D->LinhaAtual(), 1025);
     EXPECT_EQ(Grid()->indexAt(QPoint(1, 1)).row(), 1024);
     EXPECT_EQ(Str(EditDado()->text()), "17");
-    EXPECT_EQ(D->height(), 394);
+    EXPECT_EQ(AlturaExterna(*D), 394);
 }
 
 TEST(JanelaDadosAoLado, ShowingItPutsItBesideTheMainWindowAtItsTop) {
@@ -54,12 +54,12 @@ TEST(JanelaDadosAoLado, ShowingItPutsItBesideTheMainWindowAtItsTop) {
     principal.show();
     TDadosForm d(t.M, t.Painel, t.Dlg, &principal);
     d.show();
-    d.resize(d.width(), 451);
+    RedimensionaExterna(d, 451);
     d.hide();
     d.show();
     const QRect f = principal.frameGeometry();
     EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(f.left() + f.width() + 2, f.top()));
-    EXPECT_EQ(d.height(), 394);
+    EXPECT_EQ(AlturaExterna(d), 394);
 }
 
 TEST_F(JanelaDados, EnterStoresTheLowByteAndMovesDown) {
@@ -201,10 +201,10 @@ TEST_F(JanelaDados, HeightMovesInWholeRowsAndIgnoresSmallDrags) {
     const Caso casos[] = {{394, 420, 413}, {394, 400, 394}, {413, 396, 413}, {413, 395, 394}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::to_string(c.De) + " -> " + std::to_string(c.Pedida));
-        D->resize(D->width(), c.De);
-        ASSERT_EQ(D->height(), c.De);
-        D->resize(D->width(), c.Pedida);
-        EXPECT_EQ(D->height(), c.Resultado);
+        RedimensionaExterna(*D, c.De);
+        ASSERT_EQ(AlturaExterna(*D), c.De);
+        RedimensionaExterna(*D, c.Pedida);
+        EXPECT_EQ(AlturaExterna(*D), c.Resultado);
     }
 }
 

@@ -71,7 +71,7 @@ class JanelasCompanheiras : public JanelaPrincipal {
         JanelaPrincipal::SetUp();
         Dados = std::make_unique<TDadosForm>(*M, Form->Painel(), Dlg);
         Programa = std::make_unique<TProgramaForm>(*M, Form->Painel(), Dlg);
-        Display = std::make_unique<TDisplayForm>(*M);
+        Display = std::make_unique<TDisplayForm>(*M, Form->Painel());
         Form->DefineJanelas(Programa.get(), Dados.get(), Display.get());
     }
     void TearDown() override { Form.reset(); }

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -77,6 +78,12 @@ TEST_F(JanelaInicio, MenuCompleto) {
           {"MnuArqSalvar", "&Salvar...", "Ctrl+S", "Salva a memória em um arquivo .MEM", -1, true},
           {"MnuArqSalvarTexto", "Salvar &Texto...", "Ctrl+T", "Salva a memória em um arquivo texto",
            -1, true},
+          {"-", "", "", "", -1, true},
+          {"MnuArqMontar", "&Montar Programa...", "Ctrl+M",
+           "Monta um programa fonte e o carrega na memória", -1, true},
+          {"MnuArqRemontar", "R&emontar", "F5", "Monta de novo o último programa fonte", -1, true},
+          {"MnuArqRemontarAuto", "Remontar &Automaticamente", "",
+           "Monta de novo o programa fonte sempre que o arquivo mudar no disco", 0, true},
           {"-", "", "", "", -1, true},
           {"MnuArqSair", "Sai&r", "", "Termina o programa", -1, true}}},
         {"MnuEditar",
@@ -257,9 +264,21 @@ TEST_F(JanelasCompanheiras, ExibidasNaPrimeiraExibicaoESeguemAJanelaPrincipal) {
     QApplication::processEvents();
     const QRect f = Form->frameGeometry();
     const int p = Programa->Largura();
-    EXPECT_EQ(Display->pos(), QPoint(f.left() - p - 2, f.top() + f.height() + 2));
+    // The display goes below the lowest of the three windows aligned at the top.
+    const int base = std::max({f.bottom(), Programa->frameGeometry().bottom(),
+                               Dados->frameGeometry().bottom()});
+    EXPECT_EQ(Display->pos(), QPoint(f.left() - p - 2, base + 1 + 2));
     EXPECT_EQ(Dados->pos(), QPoint(f.left() + f.width() + 2, f.top()));
     EXPECT_EQ(Programa->pos(), QPoint(f.left() - p - 2, f.top()));
+    // No window covers another.
+    const QWidget* janelas[] = {Form.get(), Programa.get(), Dados.get(), Display.get()};
+    for (const QWidget* a : janelas) {
+        for (const QWidget* b : janelas) {
+            if (a == b) continue;
+            EXPECT_FALSE(a->frameGeometry().intersects(b->frameGeometry()))
+                << a->windowTitle().toStdString() << " / " << b->windowTitle().toStdString();
+        }
+    }
     // Moving a companion alone leaves the others where they are.
     const QPoint dados = Dados->pos();
     Display->move(10, 10);

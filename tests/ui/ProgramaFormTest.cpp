@@ -372,10 +372,10 @@ TEST_F(JanelaPrograma, HeightMovesInWholeRowsAndIgnoresSmallDrags) {
         {394, 404, 394}, {394, 420, 413}, {413, 400, 413}, {413, 394, 394}, {451, 440, 451}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::to_string(c.De) + " -> " + std::to_string(c.Pedida));
-        P->resize(P->width(), c.De);
-        ASSERT_EQ(P->height(), c.De);
-        P->resize(P->width(), c.Pedida);
-        EXPECT_EQ(P->height(), c.Resultado);
+        RedimensionaExterna(*P, c.De);
+        ASSERT_EQ(AlturaExterna(*P), c.De);
+        RedimensionaExterna(*P, c.Pedida);
+        EXPECT_EQ(AlturaExterna(*P), c.Resultado);
     }
 }
 

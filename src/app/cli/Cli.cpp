@@ -4,6 +4,7 @@
 #include "codetools/Numeros.h"
 #include "files/ArquivoMemoria.h"
 #include "machine/Maquina.h"
+#include "Versao.h"
 
 #include <CLI/CLI.hpp>
 
@@ -35,7 +36,8 @@ bool LeNumeroCli(const std::string& texto, bool decimal, int32_t& valor, std::os
                  const std::string& opcao) {
     valor = LeNumero(texto, decimal);
     if (valor >= 0 && valor <= 65535) return true;
-    erro << "kwarp16-cli: número inválido em " << opcao << ": \"" << texto << "\" (esperado 0.."
+    erro << "kwarp16-cli: número inválido em " << opcao << ": \"" << TextoVisivel(texto)
+         << "\" (esperado 0.."
          << (decimal ? "65535 em decimal" : "FFFF em hexadecimal") << ")\n";
     return false;
 }
@@ -73,10 +75,12 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
                  "then bare hexadecimal digits.",
                  "kwarp16-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("kwarp16-cli ") + VersaoKwarp16,
+                         "Print the version and exit");
     std::vector<std::function<int(ContextoCli&)>> comandos;
     std::vector<CLI::App*> subcomandos;
     const RegistroComando registros[] = {RegistraRun, RegistraDisasm, RegistraAsm, RegistraListing,
-                                         RegistraPatch};
+                                         RegistraPatch, RegistraBuild};
     for (const RegistroComando& registra : registros) {
         comandos.push_back(registra(app));
         subcomandos.push_back(app.get_subcommands([](CLI::App*) { return true; }).back());
@@ -86,19 +90,34 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
     try {
         app.parse(invertidos);
     } catch (const CLI::CallForHelp&) {
+        ContextoCli ctx{entrada, saida, erro};
         saida << app.help(); // delegates to the subcommand asked about
-        return 0;
+        return ConfereSaida(ctx, 0);
+    } catch (const CLI::CallForVersion& versao) {
+        ContextoCli ctx{entrada, saida, erro};
+        saida << versao.what() << "\n";
+        return ConfereSaida(ctx, 0);
     } catch (const CLI::CallForAllHelp&) {
+        ContextoCli ctx{entrada, saida, erro};
         saida << app.help("", CLI::AppFormatMode::All);
-        return 0;
+        return ConfereSaida(ctx, 0);
     } catch (const CLI::ParseError& e) {
         erro << "kwarp16-cli: " << e.what() << "\n";
         erro << "Use kwarp16-cli --help para ver os subcomandos e as opções.\n";
         return StatusUso;
     }
     ContextoCli ctx{entrada, saida, erro};
+    int status = StatusUso;
     for (size_t i = 0; i < subcomandos.size(); ++i)
-        if (subcomandos[i]->parsed()) return comandos[i](ctx);
+        if (subcomandos[i]->parsed()) status = comandos[i](ctx);
+    return ConfereSaida(ctx, status);
+}
+
+int ConfereSaida(ContextoCli& ctx, int status) {
+    // What could not be written is lost: that is never a success.
+    ctx.Saida.flush();
+    if (ctx.Saida) return status;
+    ctx.Erro << "kwarp16-cli: erro na escrita da saída padrão: o resultado foi perdido.\n";
     return StatusUso;
 }
 

@@ -32,6 +32,11 @@ std::function<int(ContextoCli&)> RegistraDisasm(CLI::App& app);
 std::function<int(ContextoCli&)> RegistraAsm(CLI::App& app);     // ComandoAsm.cpp
 std::function<int(ContextoCli&)> RegistraListing(CLI::App& app); // ComandoListing.cpp
 std::function<int(ContextoCli&)> RegistraPatch(CLI::App& app);   // ComandoPatch.cpp
+std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app);   // ComandoBuild.cpp
+
+// The exit status once standard output is flushed: StatusUso, with a message, when it could
+// not be written (a full device, a closed output), whatever the subcommand reported.
+int ConfereSaida(ContextoCli& ctx, int status);
 
 // Runs the command line (argumentos without the program name) and returns the exit status.
 int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada,
@@ -48,6 +53,15 @@ bool LeNumeroCli(const std::string& texto, bool decimal, int32_t& valor, std::os
 struct Maquina;
 std::unique_ptr<Maquina> CarregaImagemCli(const std::string& imagem, bool decimal, bool compat,
                                           ContextoCli& ctx);
+
+// Prints the errors of an assembled source as FILE:LINE:COLUMN: erro: message; true when
+// there were none.
+struct MontagemFonte;
+bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, ContextoCli& ctx);
+
+// Assembles a source file into the machine's memory, as a load of its image would; after a
+// file error (status 2) or source errors (status 1, printed) memory is untouched.
+bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int& status);
 
 // The 36 display cells as a line: codes 33..126 as themselves, every other code a blank.
 std::string LinhaDisplay(const Maquina& m);

@@ -39,11 +39,13 @@ class TMontagem {
             FSaida << "ERRO: Fim da memória atingido.\n";
             return false;
         }
-        const size_t antes = FPainel.Mensagens.size();
+        // Each line's messages are printed and forgotten: the input may be endless.
+        FPainel.Mensagens.clear();
         const int n = MontaInstrucao(FMaquina, FPainel, linha, static_cast<uint16_t>(FEndereco));
         if (n == 0) {
-            for (size_t i = antes; i < FPainel.Mensagens.size(); ++i)
-                FSaida << FPainel.Mensagens[i] << '\n';
+            for (const std::string& mensagem : FPainel.Mensagens)
+                FSaida << mensagem << '\n';
+            FPainel.Mensagens.clear();
             return false;
         }
         static constexpr char Digitos[] = "0123456789ABCDEF";
@@ -83,7 +85,7 @@ int Executa(const OpcoesAsm& o, ContextoCli& ctx) {
         const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, *o.Imagem);
         if (carga == ResultadoCarga::Falha) return StatusUso;
         if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
-            ctx.Erro << NomeSemPasta(*o.Imagem) << ": " << painel.Mensagens.back() << '\n';
+            ctx.Erro << NomeVisivel(*o.Imagem) << ": " << painel.Mensagens.back() << '\n';
             return StatusUso;
         }
     }

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -24,7 +25,26 @@ struct OpcoesListing {
     std::vector<std::string> Dados;        // C D
     bool Hexa = false;
     bool Compat = false;
+    bool Forca = false;
 };
+
+// A listing never replaces its own input or another memory image unless told to: a swapped
+// argument would otherwise cost a program.
+bool SaidaPermitida(const OpcoesListing& o, const std::string& arquivo, std::ostream& erro) {
+    if (o.Forca) return true;
+    std::error_code ec;
+    if (std::filesystem::equivalent(arquivo, o.Imagem, ec)) {
+        erro << "kwarp16-cli: a saída " << TextoVisivel(arquivo)
+             << " é a própria imagem lida; use --force para substituí-la\n";
+        return false;
+    }
+    if (EhImagemMemoria(arquivo)) {
+        erro << "kwarp16-cli: a saída " << TextoVisivel(arquivo)
+             << " é uma imagem de memória; use --force para substituí-la\n";
+        return false;
+    }
+    return true;
+}
 
 bool LeRegiao(const std::vector<std::string>& textos, bool dec, int32_t& inicio, int32_t& fim,
               std::ostream& erro, const std::string& opcao) {
@@ -44,12 +64,14 @@ int Executa(const OpcoesListing& o, ContextoCli& ctx) {
         !LeRegiao(o.Dados, dec, r.IniD, r.FimD, ctx.Erro, "--data"))
         return StatusUso;
 
+    const std::optional<std::string>& arquivo = o.Saida ? o.Saida : o.SaidaOpcao;
+    if (arquivo && !SaidaPermitida(o, *arquivo, ctx.Erro)) return StatusUso;
+
     const auto m = CarregaImagemCli(o.Imagem, dec, o.Compat, ctx);
     if (!m) return StatusUso;
     PainelRunner painel(*m);
     DialogosRunner dialogos(ctx.Erro);
 
-    const std::optional<std::string>& arquivo = o.Saida ? o.Saida : o.SaidaOpcao;
     if (arquivo) {
         painel.Mensagens.clear();
         if (SalvaTexto(*m, painel, dialogos, *arquivo, r)) return 0;
@@ -73,8 +95,9 @@ std::function<int(ContextoCli&)> RegistraListing(CLI::App& app) {
         "listing",
         "Write the text listing of a memory image as the program's Salvar Texto does: program "
         "lines (address, bytes, disassembly) for A..B, an empty line, data lines for C..D; "
-        "Windows-1252 text with CR LF line ends. Exit status: 0 written; 2 for usage or file "
-        "errors.");
+        "Windows-1252 text with CR LF line ends. An output file that is IMAGE itself or another "
+        "memory image is refused unless --force is given. Exit status: 0 written; 2 for usage "
+        "or file errors.");
     sub->add_option("IMAGE", o->Imagem, "memory image (.mem)")->required();
     sub->add_option("OUT", o->Saida, "text file to write (default: standard output)");
     sub->add_option("--out", o->SaidaOpcao, "text file to write, as OUT");
@@ -86,6 +109,8 @@ std::function<int(ContextoCli&)> RegistraListing(CLI::App& app) {
         ->type_name("C D");
     sub->add_flag("--hex", o->Hexa, "hexadecimal base for the numbers read and written");
     sub->add_flag("--compat", o->Compat, "compatibility mode: 78..7F are RTS, not RTI");
+    sub->add_flag("--force", o->Forca,
+                  "write the listing even over IMAGE itself or another memory image");
     return [o](ContextoCli& ctx) { return Executa(*o, ctx); };
 }
 

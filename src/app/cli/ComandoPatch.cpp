@@ -80,7 +80,7 @@ int Executa(const OpcoesPatch& o, ContextoCli& ctx) {
                                *o.Pasta)
                 : ProcessaLote(*m, dialogos, o.Fonte, enderecos[0], enderecos[1], enderecos[2]);
     if (!r.Concluido) return StatusUso;
-    return r.Erros > 0 ? 1 : 0;
+    return r.Erros > 0 || r.FonteOuRegiaoInvalida ? 1 : 0;
 }
 
 } // namespace
@@ -92,8 +92,9 @@ std::function<int(ContextoCli&)> RegistraPatch(CLI::App& app) {
         "Batch mode, as the program's -p command line: copy bytes START..END of SOURCE to DEST "
         "in every other memory image (*.mem, any letter case) of the folder, rewriting them, "
         "and write LogP.txt there. The summary goes to standard output. Exit status: 0 done; "
-        "1 done, with errors in some targets (see LogP.txt); 2 for usage or file errors (the "
-        "batch stopped).");
+        "1 done, with errors in some targets, or nothing processed because the source is "
+        "missing or not an image or an address is invalid (see LogP.txt); 2 for usage or file "
+        "errors (the batch stopped).");
     sub->add_option("SOURCE", o->Fonte, "source image, relative to the folder unless it has a path")
         ->required();
     sub->add_option("START", o->Inicio, "first address of the region")->required();

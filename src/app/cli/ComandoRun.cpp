@@ -2,6 +2,7 @@
 #include "app/cli/Cli.h"
 #include "app/cli/PainelRunner.h"
 #include "codetools/TextosInstrucao.h"
+#include "files/ArquivoFonte.h"
 #include "files/ArquivoMemoria.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <string>
 #include <optional>
 #include <ostream>
 
@@ -46,8 +48,55 @@ bool LeContagem(const std::string& texto, bool decimal, uint64_t& valor, std::os
         }
     } catch (const std::exception&) {
     }
-    erro << "kwarp16-cli: número inválido em " << opcao << ": \"" << texto << "\"\n";
+    erro << "kwarp16-cli: número inválido em " << opcao << ": \"" << TextoVisivel(texto)
+         << "\"\n";
     return false;
+}
+
+std::string MensagemLimite(uint64_t limite) {
+    return "Limite de " + std::to_string(limite) + " instruções atingido.";
+}
+
+// Runs until HLT, the breakpoint or the limit. The runner's panel stops a run at the limit
+// with the stop request, whose message claims a cancel: the limit says so in its own words.
+// Messages are echoed once the run has ended, in their final words.
+std::string Roda(Maquina& m, PainelRunner& painel, uint64_t limite) {
+    std::ostream* eco = painel.Eco;
+    painel.Eco = nullptr;
+    const size_t antes = painel.Mensagens.size();
+    std::string parada;
+    if (limite == 0) {
+        painel.MostraMensagem(MensagemLimite(limite));
+        parada = "limit";
+    } else {
+        RodaPrograma(m, painel);
+        if (m.Reg[7] == m.Breakpoint) {
+            parada = "breakpoint";
+        } else if (painel.LimiteAtingido) {
+            parada = "limit";
+            for (size_t i = antes; i < painel.Mensagens.size(); ++i)
+                if (painel.Mensagens[i] == "Execução cancelada pelo usuário.") {
+                    painel.Mensagens[i] = MensagemLimite(limite);
+                    break;
+                }
+        } else {
+            parada = "hlt";
+        }
+    }
+    painel.Eco = eco;
+    if (eco)
+        for (size_t i = antes; i < painel.Mensagens.size(); ++i)
+            *eco << painel.Mensagens[i] << '\n';
+    return parada;
+}
+
+// Single steps, as many as asked but never more than the limit.
+std::string Passos(Maquina& m, PainelRunner& painel, uint64_t passos, uint64_t limite) {
+    for (uint64_t i = 0; i < passos && i < limite; ++i)
+        ExecutaInstrucao(m, painel);
+    if (passos <= limite) return "steps";
+    painel.MostraMensagem(MensagemLimite(limite));
+    return "limit";
 }
 
 int Executa(const OpcoesRun& o, ContextoCli& ctx) {
@@ -59,10 +108,13 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     if (o.MaxInstrucoes && !LeContagem(*o.MaxInstrucoes, dec, limite, ctx.Erro, "--max-instructions"))
         return StatusUso;
     if (o.Passos && !LeContagem(*o.Passos, dec, passos, ctx.Erro, "--step")) return StatusUso;
-    if (o.InstrucoesTimer &&
-        (!LeContagem(*o.InstrucoesTimer, dec, periodo, ctx.Erro, "--timer-instructions") || periodo == 0)) {
-        if (periodo == 0 && o.InstrucoesTimer) ctx.Erro << "kwarp16-cli: --timer-instructions deve ser maior que 0\n";
-        return StatusUso;
+    if (o.InstrucoesTimer) {
+        if (!LeContagem(*o.InstrucoesTimer, dec, periodo, ctx.Erro, "--timer-instructions"))
+            return StatusUso;
+        if (periodo == 0) {
+            ctx.Erro << "kwarp16-cli: --timer-instructions deve ser maior que 0\n";
+            return StatusUso;
+        }
     }
 
     auto m = std::make_unique<Maquina>();
@@ -76,25 +128,25 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     m->BaseDecimal = dec;
     DefineModoCompatibilidade(*m, o.Compat);
     ReiniciaMaquina(*m, painel);
-    const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
-    if (carga == ResultadoCarga::Falha) return StatusUso;
-    if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
-        if (o.Json) ctx.Erro << painel.Mensagens.back() << '\n';
-        return StatusUso;
+    // A .mem file is an image, and so is any file that begins with the image signature;
+    // anything else is a source, assembled first.
+    if (TemExtensaoImagem(o.Imagem) || TemAssinaturaImagem(o.Imagem)) {
+        const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
+        if (carga == ResultadoCarga::Falha) return StatusUso;
+        if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
+            if (o.Json) ctx.Erro << painel.Mensagens.back() << '\n';
+            return StatusUso;
+        }
+    } else {
+        int status = 0;
+        if (!CarregaFonteCli(o.Imagem, *m, ctx, status)) return status;
     }
     m->Reg[7] = static_cast<uint16_t>(pc);
     m->Breakpoint = static_cast<uint16_t>(bp);
 
-    std::string parada;
-    if (o.Passos) {
-        for (uint64_t i = 0; i < passos; ++i) ExecutaInstrucao(*m, painel);
-        parada = "steps";
-    } else {
-        RodaPrograma(*m, painel);
-        if (m->Reg[7] == m->Breakpoint) parada = "breakpoint";
-        else if (painel.LimiteAtingido) parada = "limit";
-        else parada = "hlt";
-    }
+    const std::string parada =
+        o.Passos ? Passos(*m, painel, passos, limite) : Roda(*m, painel, limite);
+    const int status = parada == "limit" ? 3 : 0;
 
     if (o.Json) {
         nlohmann::ordered_json j;
@@ -122,13 +174,16 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
         j["ContPedidosTimer"] = m->ContPedidosTimer;
         j["ContIPSTimerLigado"] = m->ContIPSTimerLigado;
         j["ContIPSTimerDesligado"] = m->ContIPSTimerDesligado;
-        if (o.Salvar && !SalvaArquivo(*m, painel, dialogos, *o.Salvar)) return StatusUso;
         ctx.Saida << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
-        if (o.Salvar && !SalvaArquivo(*m, painel, dialogos, *o.Salvar)) return StatusUso;
         ctx.Saida << LinhaDisplay(*m) << '\n';
     }
-    return parada == "limit" ? 3 : 0;
+    // The run's result is out before a failed save is reported.
+    if (o.Salvar) {
+        ctx.Saida.flush();
+        if (!SalvaArquivo(*m, painel, dialogos, *o.Salvar)) return StatusUso;
+    }
+    return status;
 }
 
 } // namespace
@@ -136,16 +191,21 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
 std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
     auto o = std::make_shared<OpcoesRun>();
     auto* sub = app.add_subcommand(
-        "run", "Run (or step) a memory image on a fresh machine and print the display line, or "
-               "the final state as JSON. Exit status: 0 HLT, breakpoint or steps; 3 when the "
-               "instruction limit stopped the run; 2 for usage or file errors.");
-    sub->add_option("IMAGE", o->Imagem, "memory image (.mem): the byte 3, \"K16\", 65536 bytes")->required();
+        "run", "Run (or step) a memory image, or a source file assembled first, on a fresh machine "
+               "and print the display line, or the final state as JSON. Exit status: 0 HLT, "
+               "breakpoint or steps; 1 for errors in a source; 3 when the instruction limit "
+               "stopped the run; 2 for usage or file errors.");
+    sub->add_option("IMAGE", o->Imagem,
+                    "memory image (.mem, or any file that begins with the byte 3 and \"K16\"), "
+                    "or a source to assemble (any other file)")
+        ->required();
     sub->add_option("--pc", o->Pc, "initial PC (default 0)");
     sub->add_option("--breakpoint", o->Breakpoint, "breakpoint address (default 65535)");
     sub->add_flag("--compat", o->Compat, "Kwarp 16 compatibility mode: no interrupts, smaller I/O region");
     sub->add_flag("--hex", o->Hexa, "hexadecimal base for every number read and shown");
     sub->add_option("--max-instructions", o->MaxInstrucoes,
-                    "stop request after N instructions of the run (default 100000000)");
+                    "stop after N instructions of the run or N steps (default 100000000; 0 "
+                    "executes nothing)");
     sub->add_option("--step", o->Passos,
                     "execute N single steps instead of a run: no breakpoint, interrupts, keyboard or timer");
     sub->add_option("--input", o->Entrada,

@@ -1,0 +1,110 @@
+// kwarp16-cli build: assembles a source file into a complete memory image, with an optional
+// listing and symbol table.
+#include "app/cli/Cli.h"
+#include "codetools/MontadorFonte.h"
+#include "files/ArquivoFonte.h"
+#include "files/ArquivoMemoria.h"
+#include "machine/Maquina.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace kwarp16 {
+
+namespace {
+
+struct OpcoesBuild {
+    std::string Fonte;
+    std::optional<std::string> Imagem;
+    std::optional<std::string> Listagem;
+    std::optional<std::string> Simbolos;
+    bool Compat = false;
+};
+
+// The source's name with its extension replaced by ".mem".
+std::string ImagemPadrao(const std::string& fonte) {
+    const size_t barra = fonte.find_last_of("/\\");
+    const size_t ponto = fonte.find_last_of('.');
+    const bool temExtensao = ponto != std::string::npos && ponto > 0 &&
+                             (barra == std::string::npos || ponto > barra + 1);
+    return (temExtensao ? fonte.substr(0, ponto) : fonte) + ".mem";
+}
+
+bool Grava(const std::string& caminho, const std::string& texto, ContextoCli& ctx) {
+    const std::string razao = GravaArquivoSeguro(caminho, texto.data(), texto.size());
+    if (razao.empty()) return true;
+    ctx.Erro << "kwarp16-cli: não foi possível gravar " << caminho << ": " << razao << "\n";
+    return false;
+}
+
+int Executa(const OpcoesBuild& o, ContextoCli& ctx) {
+    const LeituraFonte leitura = LeFonte(o.Fonte);
+    if (!leitura.Ok) {
+        ctx.Erro << "kwarp16-cli: " << leitura.Erro << "\n";
+        return StatusUso;
+    }
+    const MontagemFonte m = MontaFonte(leitura.Texto, o.Compat);
+    if (!ImprimeErrosFonte(o.Fonte, m, ctx)) return 1;
+
+    const std::string imagem = o.Imagem.value_or(ImagemPadrao(o.Fonte));
+    const std::string razao = GravaImagem(imagem, m.Imagem.data());
+    if (!razao.empty()) {
+        ctx.Erro << "kwarp16-cli: não foi possível gravar " << imagem << ": " << razao << "\n";
+        return StatusUso;
+    }
+    if (o.Listagem && !Grava(*o.Listagem, ListagemFonte(leitura.Texto, m), ctx)) return StatusUso;
+    if (o.Simbolos && !Grava(*o.Simbolos, TabelaSimbolosFonte(m), ctx)) return StatusUso;
+    ctx.Saida << NomeSemPasta(imagem) << ": " << m.BytesEscritos << " bytes, " << m.Simbolos.size()
+              << " símbolos.\n";
+    return 0;
+}
+
+} // namespace
+
+bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, ContextoCli& ctx) {
+    for (const ErroFonte& e : m.Erros)
+        ctx.Erro << FormataErroFonte(arquivo, e) << "\n";
+    if (m.Interrompida)
+        ctx.Erro << arquivo << ": a montagem parou depois de " << MaximoErrosFonte << " erros.\n";
+    return m.Ok();
+}
+
+bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int& status) {
+    const LeituraFonte leitura = LeFonte(fonte);
+    if (!leitura.Ok) {
+        ctx.Erro << "kwarp16-cli: " << leitura.Erro << "\n";
+        status = StatusUso;
+        return false;
+    }
+    const MontagemFonte montagem = MontaFonte(leitura.Texto, m.ModoCompatibilidade);
+    if (!ImprimeErrosFonte(fonte, montagem, ctx)) {
+        status = 1;
+        return false;
+    }
+    std::copy(montagem.Imagem.begin(), montagem.Imagem.end(), m.Memoria.begin());
+    m.MemoriaModificada = false;
+    return true;
+}
+
+std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app) {
+    auto o = std::make_shared<OpcoesBuild>();
+    auto* sub = app.add_subcommand(
+        "build", "Assemble a source file (labels, expressions, directives, \";\" comments) into a "
+                 "complete memory image; bytes the source does not write are 0. Errors go to "
+                 "standard error as FILE:LINE:COLUMN: erro: message, and then nothing is "
+                 "written. Exit status: 0 built, 1 source errors, 2 usage or file errors.");
+    sub->add_option("SOURCE", o->Fonte, "source file (UTF-8)")->required();
+    sub->add_option("-o,--output", o->Imagem, "memory image to write (default: SOURCE with .mem)");
+    sub->add_option(
+        "--listing", o->Listagem,
+        "write the listing: address, bytes and source line of every line, then the symbols");
+    sub->add_option("--symbols", o->Simbolos,
+                    "write the symbol table, one \"NAME = $XXXX ; decimal\" a line");
+    sub->add_flag("--compat", o->Compat, "compatibility mode: there is no RTI");
+    return [o](ContextoCli& ctx) { return Executa(*o, ctx); };
+}
+
+} // namespace kwarp16

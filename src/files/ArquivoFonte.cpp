@@ -1,0 +1,106 @@
+#include "files/ArquivoFonte.h"
+
+#include "files/ArquivoMemoria.h"
+#include "machine/Maquina.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace kwarp16 {
+
+namespace {
+
+struct FechaArquivo {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using Arquivo = std::unique_ptr<std::FILE, FechaArquivo>;
+
+} // namespace
+
+LeituraFonte LeFonte(const std::string& caminho) {
+    LeituraFonte r;
+    errno = 0;
+    Arquivo f(std::fopen(caminho.c_str(), "rb"));
+    if (!f) {
+        r.Erro = "Não foi possível abrir o arquivo " + NomeSemPasta(caminho) + ": " +
+                 std::strerror(errno) + ".";
+        return r;
+    }
+    char bloco[65536];
+    size_t lidos;
+    errno = 0;
+    while ((lidos = std::fread(bloco, 1, sizeof bloco, f.get())) > 0)
+        r.Texto.append(bloco, lidos);
+    if (std::ferror(f.get())) {
+        r.Erro = "Erro na leitura do arquivo " + NomeSemPasta(caminho) + ": " +
+                 std::strerror(errno ? errno : EIO) + ".";
+        r.Texto.clear();
+        return r;
+    }
+    r.Ok = true;
+    return r;
+}
+
+bool TemExtensaoImagem(const std::string& caminho) {
+    if (caminho.size() < 4) return false;
+    std::string fim = caminho.substr(caminho.size() - 4);
+    for (char& c : fim)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return fim == ".mem";
+}
+
+bool TemAssinaturaImagem(const std::string& caminho) {
+    Arquivo f(std::fopen(caminho.c_str(), "rb"));
+    if (!f) return false;
+    unsigned char cabecalho[TamanhoAssinatura];
+    return std::fread(cabecalho, 1, sizeof cabecalho, f.get()) == sizeof cabecalho &&
+           std::memcmp(cabecalho, "\x03K16", TamanhoAssinatura) == 0;
+}
+
+std::string MensagemMontagem(const std::string& caminho, const MontagemFonte& montagem) {
+    const auto rotulos = std::count_if(montagem.Simbolos.begin(), montagem.Simbolos.end(),
+                                       [](const SimboloFonte& s) { return s.Rotulo; });
+    return "Programa " + NomeSemPasta(caminho) +
+           " montado: " + std::to_string(montagem.BytesEscritos) +
+           (montagem.BytesEscritos == 1 ? " byte, " : " bytes, ") + std::to_string(rotulos) +
+           (rotulos == 1 ? " rótulo." : " rótulos.");
+}
+
+ResultadoMontagemArquivo MontaArquivoFonte(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
+                                           const std::string& caminho) {
+    ResultadoMontagemArquivo r;
+    const LeituraFonte leitura = LeFonte(caminho);
+    if (!leitura.Ok) {
+        dialogos.MostraErro(leitura.Erro);
+        return r;
+    }
+    r.Texto = leitura.Texto;
+    r.Montagem = MontaFonte(r.Texto, m.ModoCompatibilidade);
+    if (!r.Montagem.Ok()) {
+        r.Estado = ResultadoMontagemArquivo::ComErros;
+        const size_t n = r.Montagem.Erros.size();
+        painel.MostraMensagem("ERRO: " + std::to_string(n) + (n == 1 ? " erro" : " erros") +
+                              " na montagem de " + NomeSemPasta(caminho) +
+                              "; a memória não foi alterada.");
+        return r;
+    }
+    std::copy(r.Montagem.Imagem.begin(), r.Montagem.Imagem.end(), m.Memoria.begin());
+    m.MemoriaModificada = false;
+    r.Estado = ResultadoMontagemArquivo::Carregado;
+    painel.MostraMensagem(MensagemMontagem(caminho, r.Montagem));
+    painel.AtualizaTudo();
+    return r;
+}
+
+DialogoArquivo DialogoAbrirFonte() {
+    return {"Montar programa",
+            {{"Programas fonte (*.asm *.s)", "*.asm *.s"}, {"Todos os arquivos (*.*)", "*.*"}},
+            "asm",
+            ""};
+}
+
+} // namespace kwarp16

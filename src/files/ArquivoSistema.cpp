@@ -1,0 +1,266 @@
+#include "files/ArquivoSistema.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kwarp16 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view PrefixoTemporario = ".kwarp16-";
+constexpr std::string_view SufixoTemporario = ".tmp";
+
+std::string Razao(int erro) {
+    return std::strerror(erro);
+}
+
+std::string TipoArquivo(mode_t modo) {
+    if (S_ISFIFO(modo)) return "pipe nomeado";
+    if (S_ISSOCK(modo)) return "socket";
+    return "dispositivo";
+}
+
+// Opens without blocking (a FIFO would wait for its other end), then makes the descriptor
+// blocking again for the reads and writes that follow.
+int AbreSemEsperar(const std::string& caminho, int modo) {
+    const int fd = ::open(caminho.c_str(), modo | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+// Writes everything at the descriptor's position; 0 or the error number.
+int EscreveTudo(int fd, const void* dados, size_t tamanho) {
+    auto p = static_cast<const char*>(dados);
+    while (tamanho > 0) {
+        const ssize_t n = ::write(fd, p, tamanho);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        p += n;
+        tamanho -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int Fecha(int fd) {
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+// The whole contents written over the old ones, the file cut to their length and flushed to
+// the device: only then is the rewrite a success.
+std::string EscreveNoLugar(int fd, const void* dados, size_t tamanho) {
+    int erro = ::lseek(fd, 0, SEEK_SET) < 0 ? errno : 0;
+    if (!erro) erro = EscreveTudo(fd, dados, tamanho);
+    if (!erro && ::ftruncate(fd, static_cast<off_t>(tamanho)) != 0) erro = errno;
+    if (!erro && ::fsync(fd) != 0) erro = errno;
+    const int erroFecha = Fecha(fd);
+    if (!erro) erro = erroFecha;
+    return erro ? Razao(erro) : std::string();
+}
+
+// The file a path names once every symbolic link is followed, also when the last one points
+// at nothing yet (the save then creates that file and the link keeps naming it).
+fs::path ResolveLinks(fs::path p) {
+    for (int i = 0; i < 40; ++i) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::error_code ec;
+        const fs::path destino = fs::read_symlink(p, ec);
+        if (ec) return p;
+        p = destino.is_absolute() ? destino : p.parent_path() / destino;
+    }
+    return p; // a loop: opening it reports ELOOP
+}
+
+// The process id in a temporary file's name, or 0 when the name is not one of ours.
+pid_t ProcessoDoTemporario(std::string_view nome) {
+    if (!NomeTemporario(nome)) return 0;
+    nome.remove_prefix(PrefixoTemporario.size());
+    long pid = 0;
+    std::from_chars(nome.data(), nome.data() + nome.size(), pid);
+    return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that a save by this user left in the folder when its process
+// was killed. Those of processes still running are theirs to finish.
+void LimpaTemporariosVelhos(const fs::path& pasta) {
+    std::error_code ec;
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        const pid_t pid = ProcessoDoTemporario(nome);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        ::unlink(it->path().c_str());
+    }
+}
+
+} // namespace
+
+bool NomeTemporario(std::string_view nome) {
+    if (nome.size() <= PrefixoTemporario.size() + SufixoTemporario.size() ||
+        nome.substr(0, PrefixoTemporario.size()) != PrefixoTemporario ||
+        nome.substr(nome.size() - SufixoTemporario.size()) != SufixoTemporario)
+        return false;
+    // PID-N between them.
+    const std::string_view meio = nome.substr(
+        PrefixoTemporario.size(), nome.size() - PrefixoTemporario.size() - SufixoTemporario.size());
+    const size_t traco = meio.find('-');
+    if (traco == 0 || traco == std::string_view::npos || traco + 1 == meio.size()) return false;
+    for (size_t i = 0; i < meio.size(); ++i)
+        if (i != traco && (meio[i] < '0' || meio[i] > '9')) return false;
+    return true;
+}
+
+AberturaArquivo AbreLeituraRegular(const std::string& caminho) {
+    AberturaArquivo a;
+    const int fd = AbreSemEsperar(caminho, O_RDONLY);
+    if (fd < 0) {
+        a.Erro = errno;
+        return a;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        a.Erro = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        a.Erro = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        a.NaoRegular = true;
+        a.Tipo = TipoArquivo(st.st_mode);
+    } else {
+        a.Arquivo = ::fdopen(fd, "rb");
+        if (a.Arquivo) return a;
+        a.Erro = errno;
+    }
+    ::close(fd);
+    return a;
+}
+
+AberturaArquivo AbreEscrita(const std::string& caminho) {
+    AberturaArquivo a;
+    const int fd = AbreSemEsperar(caminho, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) {
+        a.Erro = errno;
+        return a;
+    }
+    a.Arquivo = ::fdopen(fd, "wb");
+    if (!a.Arquivo) {
+        a.Erro = errno;
+        ::close(fd);
+    }
+    return a;
+}
+
+std::string RazaoNaoRegular(const AberturaArquivo& a) {
+    return "não é um arquivo comum (" + a.Tipo + ")";
+}
+
+std::string TextoVisivel(std::string_view texto) {
+    static constexpr char Digitos[] = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(texto.size());
+    for (const char c : texto) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) {
+            s += c;
+        } else if (c == '\n') {
+            s += "\\n";
+        } else if (c == '\r') {
+            s += "\\r";
+        } else if (c == '\t') {
+            s += "\\t";
+        } else {
+            s += "\\x";
+            s += Digitos[b >> 4];
+            s += Digitos[b & 15];
+        }
+    }
+    return s;
+}
+
+std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, size_t tamanho) {
+    const fs::path alvo = ResolveLinks(caminho);
+    struct stat st;
+    const bool existe = ::stat(alvo.c_str(), &st) == 0;
+    if (!existe && errno != ENOENT) return Razao(errno);
+
+    int antigo = -1; // the old file, open for writing: it must accept it, as for a rewrite
+    if (existe) {
+        if (S_ISDIR(st.st_mode)) return Razao(EISDIR);
+        antigo = AbreSemEsperar(alvo.string(), O_WRONLY);
+        if (antigo < 0) return Razao(errno);
+        if (!S_ISREG(st.st_mode)) {
+            // A device: there is no old file to keep.
+            int erro = EscreveTudo(antigo, dados, tamanho);
+            const int erroFecha = Fecha(antigo);
+            if (!erro) erro = erroFecha;
+            return erro ? Razao(erro) : std::string();
+        }
+    }
+
+    const fs::path pasta = alvo.has_parent_path() ? alvo.parent_path() : fs::path(".");
+    LimpaTemporariosVelhos(pasta);
+    static std::atomic<unsigned> serie{0};
+    std::string temporario;
+    int fd = -1, erroPasta = EEXIST;
+    for (int tentativa = 0; tentativa < 100 && fd < 0 && erroPasta == EEXIST; ++tentativa) {
+        temporario = (pasta / (std::string(PrefixoTemporario) + std::to_string(::getpid()) + "-" +
+                               std::to_string(serie++) + std::string(SufixoTemporario)))
+                         .string();
+        // A new file gets the mode a direct creation would give it; a replacement starts
+        // private and takes the old file's mode below.
+        fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    existe ? 0600 : 0666);
+        erroPasta = fd < 0 ? errno : 0;
+    }
+    if (fd < 0) {
+        if (antigo >= 0) return EscreveNoLugar(antigo, dados, tamanho);
+        return "a pasta " + TextoVisivel(pasta.string()) + " não aceita um arquivo novo (" +
+               Razao(erroPasta) + ")";
+    }
+
+    if (existe) {
+        // Owner and group first (changing them may clear the set-id bits), then the mode.
+        // A file another user owns cannot be handed back to them by a replacement, but a
+        // rewrite in place keeps it theirs.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            ::close(fd);
+            ::unlink(temporario.c_str());
+            return EscreveNoLugar(antigo, dados, tamanho);
+        }
+        ::fchmod(fd, st.st_mode & 07777);
+    }
+
+    int erro = EscreveTudo(fd, dados, tamanho);
+    if (!erro && ::fsync(fd) != 0) erro = errno;
+    const int erroFecha = Fecha(fd);
+    if (!erro) erro = erroFecha;
+    if (!erro && ::rename(temporario.c_str(), alvo.c_str()) != 0) erro = errno;
+    if (antigo >= 0) ::close(antigo);
+    if (erro) {
+        ::unlink(temporario.c_str());
+        return Razao(erro);
+    }
+    return {};
+}
+
+} // namespace kwarp16

@@ -1,0 +1,52 @@
+// What the memory files need of the operating system beyond the standard library: opening
+// without ever waiting on a named pipe, telling regular files from the rest, and replacing a
+// file safely while keeping its links, owner and permissions.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kwarp16 {
+
+// A file opened by the functions below: Arquivo on success; otherwise Erro is the system's
+// error number, or 0 with NaoRegular set for something that is not a regular file.
+struct AberturaArquivo {
+    std::FILE* Arquivo = nullptr;
+    int Erro = 0;
+    bool NaoRegular = false;
+    std::string Tipo; // with NaoRegular: "pipe nomeado", "dispositivo", "socket"
+};
+
+// Opens a regular file for reading. A named pipe is opened without waiting for a writer and
+// refused, as are devices and sockets (NaoRegular); a folder gives EISDIR.
+AberturaArquivo AbreLeituraRegular(const std::string& caminho);
+
+// Creates or empties a file for writing, as fopen "wb" does, but a named pipe without a
+// reader is an error (ENXIO) instead of a wait.
+AberturaArquivo AbreEscrita(const std::string& caminho);
+
+// The reason for a NaoRegular opening, to follow "arquivo X: " in a message.
+std::string RazaoNaoRegular(const AberturaArquivo& a);
+
+// A file or folder name as messages and logs show it: control characters (a newline, a tab,
+// an escape) are written as \n, \r, \t or \xHH, so that one name is one line of text.
+std::string TextoVisivel(std::string_view texto);
+
+// Writes data to path so that a failure never destroys the old file: the new contents go to a
+// temporary file in the same folder (".kwarp16-PID-N.tmp"), which replaces the target once it
+// is completely written and flushed. A symbolic link, even a dangling one, is followed and
+// stays a link; the old file's permissions and, where the system lets it, its owner and group
+// are kept. When the folder refuses the temporary file, or the owner could not be kept, a
+// target that accepts writing is rewritten in place instead (the whole contents written and
+// flushed before success). Temporary files left behind by a process of this user that no
+// longer runs are removed at the next save into that folder. A target that exists must
+// accept writing; one that is not a regular file (a device) is written directly. Empty on
+// success, else the system's reason (naming the folder when the folder is to blame).
+std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, size_t tamanho);
+
+// True for the name of a temporary file made by GravaArquivoSeguro.
+bool NomeTemporario(std::string_view nome);
+
+} // namespace kwarp16

@@ -1,0 +1,100 @@
+#include "ui/MontagemForm.h"
+
+#include "files/ArquivoMemoria.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kwarp16 {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+bool ContinuacaoUtf8(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::string TrechoDoErro(std::string_view fonte, const ErroFonte& erro) {
+    size_t inicio = 0;
+    for (int n = 1; n < erro.Linha && inicio != std::string_view::npos; ++n) {
+        inicio = fonte.find('\n', inicio);
+        if (inicio != std::string_view::npos) ++inicio;
+    }
+    if (inicio == std::string_view::npos || inicio > fonte.size()) return {};
+    std::string_view linha = fonte.substr(inicio, fonte.find('\n', inicio) - inicio);
+    if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+
+    std::string marca;
+    int coluna = 1;
+    for (size_t i = 0; i < linha.size() && coluna < erro.Coluna; ++i) {
+        if (ContinuacaoUtf8(linha[i])) continue;
+        marca += linha[i] == '\t' ? '\t' : ' ';
+        ++coluna;
+    }
+    for (; coluna < erro.Coluna; ++coluna)
+        marca += ' ';
+    return std::string(linha) + "\n" + marca + "^";
+}
+
+TMontagemForm::TMontagemForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("MontagemForm"));
+    setWindowTitle(QStringLiteral("Erros de montagem"));
+    resize(640, 360);
+    auto* layout = new QVBoxLayout(this);
+    LblArquivo = new QLabel(this);
+    LblArquivo->setObjectName(QStringLiteral("LblArquivo"));
+    ListaErros = new QListWidget(this);
+    ListaErros->setObjectName(QStringLiteral("ListaErros"));
+    LblLinha = new QLabel(this);
+    LblLinha->setObjectName(QStringLiteral("LblLinha"));
+    LblLinha->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    LblLinha->setTextFormat(Qt::PlainText);
+    LblLinha->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    botoes->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fechar"));
+    layout->addWidget(LblArquivo);
+    layout->addWidget(ListaErros, 1);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Clique duas vezes num erro (ou Enter) para ver a sua linha."), this));
+    layout->addWidget(LblLinha);
+    layout->addWidget(botoes);
+    // Double-click and Enter both activate a row.
+    connect(ListaErros, &QListWidget::itemActivated, this, &TMontagemForm::ListaErrosActivated);
+    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TMontagemForm::MostraErros(const std::string& arquivo, const std::string& fonte,
+                                const MontagemFonte& montagem) {
+    FFonte = fonte;
+    FErros = montagem.Erros;
+    const size_t n = FErros.size();
+    std::string cabecalho =
+        NomeSemPasta(arquivo) + ": " + std::to_string(n) + (n == 1 ? " erro" : " erros");
+    if (montagem.Interrompida) cabecalho += " (a montagem parou aqui)";
+    LblArquivo->setText(Q(cabecalho + "; a memória não foi alterada."));
+    ListaErros->clear();
+    for (const ErroFonte& e : FErros)
+        ListaErros->addItem(
+            Q(std::to_string(e.Linha) + ":" + std::to_string(e.Coluna) + ": " + e.Mensagem));
+    LblLinha->clear();
+    if (ListaErros->count() > 0) ListaErros->setCurrentRow(0);
+    ListaErros->setFocus();
+}
+
+void TMontagemForm::ListaErrosActivated(QListWidgetItem* item) {
+    const int i = ListaErros->row(item);
+    if (i < 0 || static_cast<size_t>(i) >= FErros.size()) return;
+    const ErroFonte& e = FErros[static_cast<size_t>(i)];
+    LblLinha->setText(Q("Linha " + std::to_string(e.Linha) + ":\n" + TrechoDoErro(FFonte, e)));
+}
+
+} // namespace kwarp16

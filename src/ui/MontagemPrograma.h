@@ -1,0 +1,58 @@
+// "Montar Programa...", "Remontar" and "Remontar Automaticamente" of the Arquivo menu: a
+// source file assembled into memory, again on request (F5) or whenever the file changes on
+// disk, with its errors listed in a window of their own.
+#pragma once
+
+#include "machine/Painel.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <string>
+
+class QAction;
+class QFileSystemWatcher;
+class QMenu;
+class QTimer;
+class QWidget;
+
+namespace kwarp16 {
+
+struct Maquina;
+class TMontagemForm;
+
+class TMontagemPrograma : public QObject {
+    Q_OBJECT
+  public:
+    TMontagemPrograma(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* dono);
+
+    const std::string& Arquivo() const { return FArquivo; }
+    TMontagemForm* FormErros() const;
+
+  public slots:
+    void MnuArqMontarClick();   // choose a source, then assemble it
+    void MnuArqRemontarClick(); // the same source again; the first time, choose it
+    void MnuArqRemontarAutoClick(bool ligado);
+
+  signals:
+    // Memory now holds the source's image; the first address it wrote, or -1.
+    void Montado(int primeiroEndereco);
+
+  private:
+    void Monta();
+    void Observa();
+    void ArquivoMudou();
+
+    Maquina& FMaquina;
+    PainelFrontal& FPainel;
+    Dialogos& FDialogos;
+    QWidget* FDono;
+    std::string FArquivo;
+    std::string FNomeInicial; // offered by the file dialog
+    bool FAutomatico = false;
+    QFileSystemWatcher* FObservador = nullptr;
+    QTimer* FEspera = nullptr; // an editor's save is often several writes: wait for the last
+    QPointer<TMontagemForm> FForm;
+};
+
+} // namespace kwarp16

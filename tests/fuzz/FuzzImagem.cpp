@@ -1,0 +1,113 @@
+// The image loader on any file contents: the outcome follows the file's length and signature
+// alone, memory receives exactly the bytes the file supplies (address 65535 completed for
+// an old image), and a refused or unreadable file leaves memory as it was.
+#include "files/ArquivoMemoria.h"
+#include "machine/Maquina.h"
+#include "machine/Painel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace kwarp16;
+
+namespace {
+
+class PainelMudo final : public PainelFrontal {
+  public:
+    void MostraMensagem(const std::string&) override {}
+    void AtualizaTudo() override {}
+    void AtualizaPC() override {}
+    void AtualizaDisplay() override {}
+    void MarcaExecucao() override {}
+    void DesmarcaExecucao() override {}
+    uint64_t ProcessaEventos() override { return 1; }
+    void IniciaTimerCPU(int) override {}
+    void ParaTimerCPU() override {}
+};
+
+class DialogosMudos final : public Dialogos {
+  public:
+    int Erros = 0;
+    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+    std::string InputBox(const std::string&, const std::string&, const std::string& i) override {
+        return i;
+    }
+    bool ConfirmaSimNao(const std::string&) override { return false; }
+    Resposta ConfirmaSimNaoCancela(const std::string&) override { return Resposta::Cancelar; }
+    void MostraErro(const std::string&) override { ++Erros; }
+    void MostraInformacao(const std::string&) override {}
+    std::optional<std::string> EscolheArquivoAbrir(const DialogoArquivo&) override { return {}; }
+    std::optional<std::string> EscolheArquivoSalvar(const DialogoArquivo&) override { return {}; }
+};
+
+const std::string& Caminho() {
+    static const std::string c = (std::filesystem::temp_directory_path() /
+                                  ("kwarp16-fuzz-imagem-" + std::to_string(getpid()) + ".mem"))
+                                     .string();
+    return c;
+}
+
+// The first byte chooses the file's length class, so that small inputs reach them all: the
+// rest as it is, or repeated up to an old image (65539 bytes), a complete one (65540), or
+// one with bytes after the image.
+std::vector<uint8_t> Arquivo(const uint8_t* dados, size_t tamanho) {
+    std::vector<uint8_t> a(dados + 1, dados + tamanho);
+    const size_t alvos[] = {0, 65539, 65540, 65540 + a.size()};
+    const size_t alvo = alvos[dados[0] % 4];
+    for (size_t i = 0; !a.empty() && a.size() < alvo; ++i)
+        a.push_back(a[i]);
+    return a;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* entrada, size_t tamanhoEntrada) {
+    if (tamanhoEntrada < 1 || tamanhoEntrada > 4096) return 0;
+    const std::vector<uint8_t> arquivo = Arquivo(entrada, tamanhoEntrada);
+    const uint8_t* dados = arquivo.data();
+    const size_t tamanho = arquivo.size();
+    std::FILE* f = std::fopen(Caminho().c_str(), "wb");
+    if (!f || std::fwrite(dados, 1, tamanho, f) != tamanho || std::fclose(f) != 0) std::abort();
+
+    static auto m = std::make_unique<Maquina>();
+    for (size_t a = 0; a < TamanhoMemoria; ++a)
+        m->Memoria[a] = static_cast<uint8_t>(a * 5 + 1);
+    const auto antes = std::make_unique<std::array<uint8_t, TamanhoMemoria>>(m->Memoria);
+    PainelMudo painel;
+    DialogosMudos dialogos;
+    const ResultadoCarga r = CarregaArquivo(*m, painel, dialogos, Caminho());
+
+    const bool assinatura = tamanho >= 4 && std::memcmp(dados, "\3K16", 4) == 0;
+    const size_t lidos = tamanho >= 4 ? std::min<size_t>(tamanho - 4, TamanhoMemoria) : 0;
+    ResultadoCarga esperado;
+    if (tamanho < 4)
+        esperado = ResultadoCarga::Falha;
+    else if (!assinatura)
+        esperado = ResultadoCarga::AssinaturaInvalida;
+    else if (lidos == TamanhoMemoria)
+        esperado = ResultadoCarga::Completo;
+    else if (lidos == TamanhoMemoria - 1)
+        esperado = ResultadoCarga::VersaoAntiga;
+    else
+        esperado = ResultadoCarga::Curto;
+    if (r != esperado || (dialogos.Erros > 0) != (r == ResultadoCarga::Falha)) std::abort();
+
+    for (size_t a = 0; a < TamanhoMemoria; ++a) {
+        uint8_t deve = (*antes)[a];
+        if (assinatura && a < lidos) deve = dados[4 + a];
+        if (r == ResultadoCarga::VersaoAntiga && a == 65535) deve = 63;
+        if (m->Memoria[a] != deve) std::abort();
+    }
+    return 0;
+}
