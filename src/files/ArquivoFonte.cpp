@@ -1,6 +1,7 @@
 #include "files/ArquivoFonte.h"
 
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "machine/Maquina.h"
 
 #include <algorithm>
@@ -23,13 +24,15 @@ using Arquivo = std::unique_ptr<std::FILE, FechaArquivo>;
 
 LeituraFonte LeFonte(const std::string& caminho) {
     LeituraFonte r;
-    errno = 0;
-    Arquivo f(std::fopen(caminho.c_str(), "rb"));
-    if (!f) {
-        r.Erro = "Não foi possível abrir o arquivo " + NomeSemPasta(caminho) + ": " +
-                 std::strerror(errno) + ".";
+    // A named pipe or a device would be read for ever: only regular files are sources.
+    const AberturaArquivo a = AbreLeituraRegular(caminho);
+    if (!a.Arquivo) {
+        r.Erro = "Não foi possível abrir o arquivo " + TextoVisivel(NomeSemPasta(caminho)) +
+                 ": " + (a.NaoRegular ? RazaoNaoRegular(a) : std::string(std::strerror(a.Erro))) +
+                 ".";
         return r;
     }
+    Arquivo f(a.Arquivo);
     char bloco[65536];
     size_t lidos;
     errno = 0;
@@ -54,8 +57,9 @@ bool TemExtensaoImagem(const std::string& caminho) {
 }
 
 bool TemAssinaturaImagem(const std::string& caminho) {
-    Arquivo f(std::fopen(caminho.c_str(), "rb"));
-    if (!f) return false;
+    const AberturaArquivo a = AbreLeituraRegular(caminho);
+    if (!a.Arquivo) return false;
+    Arquivo f(a.Arquivo);
     unsigned char cabecalho[TamanhoAssinatura];
     return std::fread(cabecalho, 1, sizeof cabecalho, f.get()) == sizeof cabecalho &&
            std::memcmp(cabecalho, "\x03K16", TamanhoAssinatura) == 0;

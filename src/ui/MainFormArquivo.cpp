@@ -1,6 +1,8 @@
 // The Arquivo and Editar commands of the main window: each is a sequence of dialogs that
 // ends in an operation of the core; the window only chooses where the result is shown.
+#include "files/ArquivoFonte.h"
 #include "files/ComandosMemoria.h"
+#include "ui/MontagemPrograma.h"
 #include "ui/DadosForm.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramaForm.h"
@@ -15,6 +17,12 @@ void TMainForm::DefineSalvarTexto(TSalvarTextoForm* salvarTexto) { FSalvarTexto 
 void TMainForm::MnuArqCarregarClick() { ComandoCarregar(FMaquina, FPainel, FDialogos, FArquivos); }
 
 void TMainForm::AbreArquivo(const std::string& caminho) {
+    // A source (anything that is neither named nor marked as a memory image) is assembled,
+    // as Montar Programa does; an image is loaded as Carregar does.
+    if (!TemExtensaoImagem(caminho) && !TemAssinaturaImagem(caminho)) {
+        FMontagem->MontaArquivo(caminho);
+        return;
+    }
     CarregaArquivoEscolhido(FMaquina, FPainel, FDialogos, FArquivos, caminho);
 }
 

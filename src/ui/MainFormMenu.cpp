@@ -83,7 +83,7 @@ void TMainForm::ConstroiMenu() {
         {Arq, "MnuArqRemontar", "R&emontar", "F5", "Monta de novo o último programa fonte", N,
          true, &TMainForm::MnuArqRemontarClick, nullptr},
         {Arq, "MnuArqRemontarAuto", "Remontar &Automaticamente", "",
-         "Monta de novo o programa fonte sempre que o arquivo mudar no disco", Marca::Desmarcada,
+         "Monta de novo o programa fonte quando ele mudar", Marca::Desmarcada,
          true, nullptr, &TMainForm::MnuArqRemontarAuto},
         {Arq, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
         {Arq, "MnuArqSair", "Sai&r", "", "Termina o programa", N, true,

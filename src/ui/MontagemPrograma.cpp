@@ -45,6 +45,13 @@ void TMontagemPrograma::MnuArqRemontarClick() {
     Monta();
 }
 
+void TMontagemPrograma::MontaArquivo(const std::string& caminho) {
+    FArquivo = caminho;
+    FNomeInicial = caminho;
+    Observa();
+    Monta();
+}
+
 void TMontagemPrograma::MnuArqRemontarAutoClick(bool ligado) {
     FAutomatico = ligado;
     Observa();

@@ -33,6 +33,8 @@ class TMontagemPrograma : public QObject {
     void MnuArqMontarClick();   // choose a source, then assemble it
     void MnuArqRemontarClick(); // the same source again; the first time, choose it
     void MnuArqRemontarAutoClick(bool ligado);
+    // Assembles the source at caminho, as if it had been chosen in Montar Programa.
+    void MontaArquivo(const std::string& caminho);
 
   signals:
     // Memory now holds the source's image; the first address it wrote, or -1.

@@ -83,7 +83,7 @@ TEST(Manual, OpcoesDoKwarp16CliIguaisAsDaAjuda) {
     Opcoes subcomandos;
     for (const auto& [secao, opcoes] : manual)
         if (!secao.empty()) subcomandos.insert(secao);
-    EXPECT_EQ(subcomandos, (Opcoes{"run", "disasm", "asm", "listing", "patch"}));
+    EXPECT_EQ(subcomandos, (Opcoes{"run", "disasm", "asm", "listing", "patch", "build"}));
     for (const std::string& sub : subcomandos) {
         SCOPED_TRACE(sub);
         EXPECT_NE(geral.find("  " + sub + " "), std::string::npos);
@@ -111,7 +111,7 @@ TEST(Manual, CompletarBashOfereceAsOpcoesDaAjuda) {
             if (p != "--help") o.insert(p);
         completar[(*i)[1].str()] = o;
     }
-    ASSERT_EQ(completar.size(), 5u);
+    ASSERT_EQ(completar.size(), 6u);
     for (const auto& [sub, opcoes] : completar) {
         SCOPED_TRACE(sub);
         EXPECT_EQ(opcoes, OpcoesDaAjuda(Ajuda({sub, "--help"})));

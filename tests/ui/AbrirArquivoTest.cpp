@@ -39,5 +39,18 @@ TEST_F(JanelaPrincipal, ArquivoDaLinhaDeComandoCarregadoComoCarregar) {
     fs::remove(arquivo);
 }
 
+// A source named on the command line is assembled as Montar Programa does.
+TEST_F(JanelaPrincipal, FonteDaLinhaDeComandoMontada) {
+    namespace fs = std::filesystem;
+    const fs::path fonte = fs::temp_directory_path() / "kwarp16-abrir-prog.asm";
+    std::ofstream(fonte) << ".org 100\ninicio: MOV #7, R0 ; sete\n  HLT\n";
+    Mostra();
+    Form->AbreArquivo(fonte.string());
+    EXPECT_EQ(M->Memoria[100], 0x93) << "MOV #7, R0 at 100";
+    EXPECT_EQ(M->Memoria[104], 0xF0) << "HLT after it";
+    EXPECT_TRUE(Dlg.Erros.empty());
+    fs::remove(fonte);
+}
+
 } // namespace
 } // namespace kwarp16::teste

@@ -83,7 +83,7 @@ TEST_F(JanelaInicio, MenuCompleto) {
            "Monta um programa fonte e o carrega na memória", -1, true},
           {"MnuArqRemontar", "R&emontar", "F5", "Monta de novo o último programa fonte", -1, true},
           {"MnuArqRemontarAuto", "Remontar &Automaticamente", "",
-           "Monta de novo o programa fonte sempre que o arquivo mudar no disco", 0, true},
+           "Monta de novo o programa fonte quando ele mudar", 0, true},
           {"-", "", "", "", -1, true},
           {"MnuArqSair", "Sai&r", "", "Termina o programa", -1, true}}},
         {"MnuEditar",
