@@ -2,8 +2,11 @@
 
 #include "codetools/ExpressaoFonte.h"
 #include "codetools/Montador.h"
+#include "machine/ConjuntoInstrucoes.h"
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
+
+#include <array>
 
 namespace kwarp16 {
 
@@ -11,19 +14,30 @@ namespace {
 
 using enum SintaxeFonte;
 
-constexpr MnemonicoFonte Mnemonicos[] = {
-    {"NOP", SemOperando},   {"HLT", SemOperando},   {"RTI", SemOperando},   {"CCC", Condicao},
-    {"SCC", Condicao},      {"BR", Desvio},         {"BNE", Desvio},        {"BEQ", Desvio},
-    {"BPL", Desvio},        {"BMI", Desvio},        {"BVC", Desvio},        {"BVS", Desvio},
-    {"BCC", Desvio},        {"BCS", Desvio},        {"BGE", Desvio},        {"BLT", Desvio},
-    {"BGT", Desvio},        {"BLE", Desvio},        {"BHI", Desvio},        {"BLS", Desvio},
-    {"JMP", UmOperando},    {"SOB", Sob},           {"JSR", Jsr},           {"RTS", Rts},
-    {"CLR", UmOperando},    {"NOT", UmOperando},    {"INC", UmOperando},    {"DEC", UmOperando},
-    {"NEG", UmOperando},    {"TST", UmOperando},    {"ROR", UmOperando},    {"ROL", UmOperando},
-    {"ASR", UmOperando},    {"ASL", UmOperando},    {"ADC", UmOperando},    {"SBC", UmOperando},
-    {"MOV", DoisOperandos}, {"ADD", DoisOperandos}, {"SUB", DoisOperandos}, {"CMP", DoisOperandos},
-    {"AND", DoisOperandos}, {"OR", DoisOperandos},
-};
+// How a source writes the operands of each form of the instruction table.
+constexpr SintaxeFonte SintaxeDe(Operandos operandos) {
+    switch (operandos) {
+    case Operandos::Nenhum: return SemOperando;
+    case Operandos::Condicoes: return Condicao;
+    case Operandos::Deslocamento: return Desvio;
+    case Operandos::RegistradorDeslocamento: return Sob;
+    case Operandos::RegistradorEndereco: return Jsr;
+    case Operandos::Registrador: return Rts;
+    case Operandos::Endereco:
+    case Operandos::Destino: return UmOperando;
+    case Operandos::FonteDestino: return DoisOperandos;
+    }
+    return SemOperando;
+}
+
+// Every mnemonic of the instruction table, with the way a source writes its operands.
+constexpr std::array<MnemonicoFonte, ConjuntoInstrucoes.size()> MontaMnemonicos() {
+    std::array<MnemonicoFonte, ConjuntoInstrucoes.size()> m{};
+    for (size_t i = 0; i < ConjuntoInstrucoes.size(); ++i)
+        m[i] = {ConjuntoInstrucoes[i].Mnemonico, SintaxeDe(ConjuntoInstrucoes[i].Operandos)};
+    return m;
+}
+constexpr auto Mnemonicos = MontaMnemonicos();
 
 // Collects the encoder's messages; a machine of its own has no views to refresh.
 class TPainelColetor final : public PainelFrontal {
