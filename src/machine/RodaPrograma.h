@@ -10,6 +10,7 @@
 // the machine up to date.
 #pragma once
 
+#include "machine/Depuracao.h"
 #include "machine/Dispositivos.h"
 #include "machine/Execucao.h"
 #include "machine/Painel.h"
@@ -20,6 +21,11 @@
 
 namespace kwarp16 {
 
+inline void FechaExecucao(Maquina& m, PainelFrontal& painel, const Depurador* depurador);
+
+// The run loop of a Depurador that is on (Depuracao.cpp), between the marks of the run.
+void RodaDepurando(Maquina& m, PainelFrontal& painel, Depurador& depurador);
+
 // The stop request: a Rodar while a run is in progress (from the event pump inside it).
 inline void PedeParada(Maquina& m, PainelFrontal& painel) {
     painel.DesmarcaExecucao();
@@ -27,8 +33,10 @@ inline void PedeParada(Maquina& m, PainelFrontal& painel) {
     m.Rodando = false;
 }
 
+// With a Depurador that is on (history, watchpoints or trace), the run goes through its loop
+// instead, one instruction at a time with the Maquina up to date after each.
 template <class Painel>
-void RodaPrograma(Maquina& m, Painel& painel) {
+void RodaPrograma(Maquina& m, Painel& painel, Depurador* depurador = nullptr) {
     if (m.Rodando) {
         PedeParada(m, painel);
         return;
@@ -38,6 +46,10 @@ void RodaPrograma(Maquina& m, Painel& painel) {
     if (!m.ModoCompatibilidade) painel.IniciaTimerCPU(m.IntervaloTimer);
     m.Rodando = true;
 
+    if (depurador && depurador->Ativo()) {
+        RodaDepurando(m, painel, *depurador);
+        return;
+    }
     // After every instruction, in this order: what the instruction left to finish, the
     // register refresh, the pump, and (normal mode) the interrupt test, which also follows
     // the instruction or the event that ended the run. Only these steps can end the run.
@@ -59,8 +71,15 @@ void RodaPrograma(Maquina& m, Painel& painel) {
         }
     }
     nucleo::Salva(m, c);
+    FechaExecucao(m, painel, nullptr);
+}
 
-    if (m.Reg[7] == m.Breakpoint) painel.MostraMensagem("Breakpoint atingido. Execução terminada.");
+// The end of every run: its message, the views, the run marks, the statistics.
+inline void FechaExecucao(Maquina& m, PainelFrontal& painel, const Depurador* depurador) {
+    if (depurador && depurador->UltimaParada())
+        painel.MostraMensagem(MensagemVigia(*depurador->UltimaParada(), m.BaseDecimal));
+    else if (m.Reg[7] == m.Breakpoint)
+        painel.MostraMensagem("Breakpoint atingido. Execução terminada.");
     painel.AtualizaTudo();
     painel.DesmarcaExecucao();
     m.Rodando = false;

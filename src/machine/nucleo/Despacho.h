@@ -22,22 +22,22 @@ template <Operacao Op>
     const uint16_t v = OperaUm<Op>(c, c.Le(r));
     if constexpr (Op != Operacao::Tst) c.Escreve(r, v);
 }
-template <Operacao Op>
-[[gnu::always_inline]] inline void UmOperandoMemoria(Maquina& m, Cpu& c, uint16_t e) {
+template <Operacao Op, class C>
+[[gnu::always_inline]] inline void UmOperandoMemoria(Maquina& m, C& c, uint16_t e) {
     const uint16_t v = OperaUm<Op>(c, Op == Operacao::Clr ? 0 : LeValor(m, c, e));
     if constexpr (Op != Operacao::Tst) EscreveValor(m, c, e, v);
 }
 
 // Two operands, the source already decoded (register as r - 8, or address). The destination
 // is read before the source (MOV does not read it); CMP writes nothing.
-template <Operacao Op>
-[[gnu::always_inline]] inline void DoisOperandosRegistrador(Maquina& m, Cpu& c, int src, int r) {
+template <Operacao Op, class C>
+[[gnu::always_inline]] inline void DoisOperandosRegistrador(Maquina& m, C& c, int src, int r) {
     const uint16_t d = c.Le(r);
     const uint16_t v = OperaDois<Op>(c, LeValor(m, c, src), d);
     if constexpr (Op != Operacao::Cmp) c.Escreve(r, v);
 }
-template <Operacao Op>
-[[gnu::always_inline]] inline void DoisOperandosMemoria(Maquina& m, Cpu& c, int src, uint16_t e) {
+template <Operacao Op, class C>
+[[gnu::always_inline]] inline void DoisOperandosMemoria(Maquina& m, C& c, int src, uint16_t e) {
     const uint16_t d = Op == Operacao::Mov ? 0 : LeValor(m, c, e);
     const uint16_t v = OperaDois<Op>(c, LeValor(m, c, src), d);
     if constexpr (Op != Operacao::Cmp) EscreveValor(m, c, e, v);
@@ -45,8 +45,8 @@ template <Operacao Op>
 
 // One instruction of a family, its first byte B1 and its operation known at compile time:
 // the fields of B1 are constants, so only what depends on B2 and the state is left.
-template <unsigned B1, Familia F, Operandos O, Operacao Op>
-[[gnu::always_inline]] inline void ExecutaFamilia(Maquina& m, Cpu& c) {
+template <unsigned B1, Familia F, Operandos O, Operacao Op, class C>
+[[gnu::always_inline]] inline void ExecutaFamilia(Maquina& m, C& c) {
     using enum Familia;
     constexpr uint8_t b1 = B1;
     [[maybe_unused]] uint16_t* R = c.R;
@@ -68,6 +68,7 @@ template <unsigned B1, Familia F, Operandos O, Operacao Op>
     } else if constexpr (F == Rts) {
         constexpr int k = RegistradorB1(b1);
         c.PC = c.Le(k);
+        c.AnotaLeituraPalavra(R[6]);
         c.Escreve(k, LePalavra(m, R[6]));
         c.Acessos += 2;
         R[6] = static_cast<uint16_t>(R[6] + 2);
@@ -89,6 +90,7 @@ template <unsigned B1, Familia F, Operandos O, Operacao Op>
         if (dst < 0) return;
         constexpr int k = RegistradorB1(b1);
         R[6] = static_cast<uint16_t>(R[6] - 2);
+        c.AnotaEscritaPalavra(m, R[6]);
         EscrevePalavra(m, R[6], c.Le(k));
         c.Acessos += 2;
         // The push may have written the interrupt status or enable byte.
@@ -111,8 +113,8 @@ template <unsigned B1, Familia F, Operandos O, Operacao Op>
 
 // One first byte: its row of the table in each mode. Only 78..7F read differently in the
 // two modes (RTI or RTS); the mode is then tested when the instruction runs.
-template <unsigned B1>
-[[gnu::always_inline]] inline void ExecutaOpcode(Maquina& m, Cpu& c) {
+template <unsigned B1, class C>
+[[gnu::always_inline]] inline void ExecutaOpcode(Maquina& m, C& c) {
     constexpr Decodificacao n = Decodifica(B1, false);
     constexpr Decodificacao k = Decodifica(B1, true);
     if constexpr (n.Familia == k.Familia && n.Operacao == k.Operacao) {
@@ -157,8 +159,9 @@ template <unsigned B1>
     KWARP16_CASO(n + 12) KWARP16_CASO(n + 13) KWARP16_CASO(n + 14) KWARP16_CASO(n + 15)
 
 // Executes the instruction at PC on the Cpu. What needs the Maquina up to date is left in
-// c.Aviso for Conclui.
-[[gnu::always_inline]] inline void ExecutaInstrucaoNucleo(Maquina& m, Cpu& c) {
+// c.Aviso for Conclui. A CpuDepuracao also notes the bytes the instruction reads and writes.
+template <class C>
+[[gnu::always_inline]] inline void ExecutaInstrucaoNucleo(Maquina& m, C& c) {
     switch (IniciaInstrucao(m, c)) {
         KWARP16_CASOS16(0x00) KWARP16_CASOS16(0x10) KWARP16_CASOS16(0x20) KWARP16_CASOS16(0x30)
         KWARP16_CASOS16(0x40) KWARP16_CASOS16(0x50) KWARP16_CASOS16(0x60) KWARP16_CASOS16(0x70)

@@ -17,22 +17,27 @@ namespace kwarp16::nucleo {
 
 // An operand of the one- and two-operand groups: a register (e < 0), a word below the I/O
 // region, or a byte inside it.
-[[gnu::always_inline]] inline uint16_t LeValor(const Maquina& m, Cpu& c, int e) {
+template <class C>
+[[gnu::always_inline]] inline uint16_t LeValor(const Maquina& m, C& c, int e) {
     if (e < 0) return c.Le(e + 8);
     if (e < m.InicioES) {
         c.Acessos += 2;
+        c.AnotaLeituraPalavra(static_cast<uint16_t>(e));
         return LePalavra(m, static_cast<uint16_t>(e));
     }
     c.Acessos += 1;
+    c.AnotaLeitura(static_cast<uint16_t>(e));
     return m.Memoria[e];
 }
 
 // The result goes to its destination: the last step of the instruction. A byte of the I/O
 // region is written by Conclui (it may count an IPS change and refresh the display).
-[[gnu::always_inline]] inline void EscreveValor(Maquina& m, Cpu& c, int e, uint16_t v) {
+template <class C>
+[[gnu::always_inline]] inline void EscreveValor(Maquina& m, C& c, int e, uint16_t v) {
     if (e < 0) {
         c.Escreve(e + 8, v);
     } else if (e < m.InicioES) {
+        c.AnotaEscritaPalavra(m, static_cast<uint16_t>(e));
         EscrevePalavra(m, static_cast<uint16_t>(e), v);
         c.Acessos += 2;
     } else {
@@ -45,7 +50,8 @@ namespace kwarp16::nucleo {
 
 // The address of an operand in modes 1 to 7, with the mode's side effects (register
 // change, index word fetched, recorded and counted).
-[[gnu::always_inline]] inline uint16_t EnderecoMemoria(const Maquina& m, Cpu& c, int modo, int r) {
+template <class C>
+[[gnu::always_inline]] inline uint16_t EnderecoMemoria(const Maquina& m, C& c, int modo, int r) {
     switch (modo) {
     case 1: { // (Rr)+
         const uint16_t a = c.Le(r);
@@ -62,12 +68,14 @@ namespace kwarp16::nucleo {
         const uint16_t a = c.Le(r);
         c.Escreve(r, static_cast<uint16_t>(a + 2));
         c.Acessos += 2;
+        c.AnotaLeituraPalavra(a);
         return LePalavra(m, a);
     }
     case 6: { // (-(Rr))
         const auto a = static_cast<uint16_t>(c.Le(r) - 2);
         c.Escreve(r, a);
         c.Acessos += 2;
+        c.AnotaLeituraPalavra(a);
         return LePalavra(m, a);
     }
     default: { // 3 and 7, d(Rr) and (d(Rr)): index word taken from the stream and recorded
@@ -81,6 +89,7 @@ namespace kwarp16::nucleo {
         const uint16_t a = static_cast<uint16_t>(c.Le(r) + d);
         if (modo == 3) return a;
         c.Acessos += 2;
+        c.AnotaLeituraPalavra(a);
         return LePalavra(m, a);
     }
     }
@@ -88,7 +97,8 @@ namespace kwarp16::nucleo {
 
 // EnderecoEfetivo of Part 1.2: for mode 0 the register as r - 8 (negative); otherwise the
 // address.
-[[gnu::always_inline]] inline int EA(const Maquina& m, Cpu& c, int modo, int r) {
+template <class C>
+[[gnu::always_inline]] inline int EA(const Maquina& m, C& c, int modo, int r) {
     if (modo == 0) return r - 8;
     return EnderecoMemoria(m, c, modo, r);
 }

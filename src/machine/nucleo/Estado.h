@@ -9,6 +9,7 @@
 // rare steps an instruction leaves to Conclui (Conclusao.h).
 #pragma once
 
+#include "machine/Depuracao.h"
 #include "machine/Dispositivos.h"
 #include "machine/Maquina.h"
 
@@ -90,6 +91,36 @@ struct Cpu {
     std::array<uint8_t, 8> RI{}; // two spare bytes for an address taken on its own (tests)
     int EnderecoES = 0;
     uint16_t ValorES = 0;
+
+    // Where the debugging loop notes the data bytes an instruction reads and writes (see
+    // CpuDepuracao); here they cost nothing.
+    [[gnu::always_inline]] void AnotaLeitura(uint16_t) {}
+    [[gnu::always_inline]] void AnotaLeituraPalavra(uint16_t) {}
+    [[gnu::always_inline]] void AnotaEscritaPalavra(const Maquina&, uint16_t) {}
+};
+
+// The Cpu of the debugging loop: it notes every data byte the instruction reads, and every
+// byte it writes with the value it had before.
+struct CpuDepuracao : Cpu {
+    using Cpu::Cpu;
+    AcessosInstrucao Anotados;
+
+    [[gnu::always_inline]] void AnotaLeitura(uint16_t a) {
+        auto& n = Anotados;
+        if (n.NLidos < n.Lidos.size()) n.Lidos[n.NLidos++] = a;
+    }
+    [[gnu::always_inline]] void AnotaLeituraPalavra(uint16_t a) {
+        AnotaLeitura(a);
+        AnotaLeitura(static_cast<uint16_t>(a + 1));
+    }
+    [[gnu::always_inline]] void AnotaEscrita(const Maquina& m, uint16_t a) {
+        auto& n = Anotados;
+        if (n.NEscritas < n.Escritas.size()) n.Escritas[n.NEscritas++] = {a, m.Memoria[a]};
+    }
+    [[gnu::always_inline]] void AnotaEscritaPalavra(const Maquina& m, uint16_t a) {
+        AnotaEscrita(m, a);
+        AnotaEscrita(m, static_cast<uint16_t>(a + 1));
+    }
 };
 
 [[gnu::always_inline]] inline void Carrega(Cpu& c, const Maquina& m) {

@@ -1,0 +1,301 @@
+// The debugging loop: stepping back restores the machine exactly, the history keeps to its
+// memory limit, watchpoints stop a run after the instruction, and the trace sees every
+// instruction, typed character and interrupt entry.
+#include "codetools/Montador.h"
+#include "machine/Depuracao.h"
+#include "machine/Dispositivos.h"
+#include "machine/Execucao.h"
+#include "machine/RodaPrograma.h"
+#include "support/Gravador.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kwarp16 {
+namespace {
+
+// Events at fixed instruction counts whatever the pumps in between: a run to N and a run
+// to M < N see the same events up to M. The pump comes at every multiple of Periodo and at
+// the limit; a character is typed at every third pump, the timer ticks at every fifth.
+class PainelRoteiro final : public PainelFrontal {
+  public:
+    PainelRoteiro(Maquina& m, int64_t limite) : FMaquina(m), FLimite(limite) {}
+    static constexpr int64_t Periodo = 7;
+    std::vector<std::string> Mensagens;
+
+    void MostraMensagem(const std::string& t) override { Mensagens.push_back(t); }
+    void AtualizaTudo() override {}
+    void AtualizaPC() override {}
+    void AtualizaDisplay() override {}
+    void MarcaExecucao() override {}
+    void DesmarcaExecucao() override {}
+    void IniciaTimerCPU(int) override {}
+    void ParaTimerCPU() override {}
+    uint64_t ProcessaEventos() override {
+        const int64_t n = FMaquina.ContInstrucoes;
+        if (n % (3 * Periodo) == 0 && !(FMaquina.Memoria[EndStatusTeclado] & 0x80))
+            TeclaDigitada(FMaquina, static_cast<uint32_t>('a' + n % 26));
+        if (n % (5 * Periodo) == 0) TickTimer(FMaquina);
+        if (n >= FLimite) {
+            PedeParada(FMaquina, *this);
+            return 1;
+        }
+        return static_cast<uint64_t>(std::min(Periodo - n % Periodo, FLimite - n));
+    }
+
+  private:
+    Maquina& FMaquina;
+    int64_t FLimite;
+};
+
+void ComparaMaquinas(const Maquina& a, const Maquina& b) {
+    for (int e = 0; e < TamanhoMemoria; ++e)
+        if (a.Memoria[e] != b.Memoria[e]) {
+            ADD_FAILURE() << "memory differs at " << e << ": " << int(a.Memoria[e]) << " vs "
+                          << int(b.Memoria[e]);
+            break;
+        }
+    EXPECT_EQ(a.Reg, b.Reg);
+    EXPECT_EQ((std::array{a.FlagN, a.FlagZ, a.FlagV, a.FlagC}),
+              (std::array{b.FlagN, b.FlagZ, b.FlagV, b.FlagC}));
+    EXPECT_EQ(a.Ultima.BytesMnemonico, b.Ultima.BytesMnemonico);
+    EXPECT_EQ(a.Ultima.TamanhoRI, b.Ultima.TamanhoRI);
+    EXPECT_TRUE(std::equal(a.Ultima.BytesRI.begin(), a.Ultima.BytesRI.begin() + a.Ultima.TamanhoRI,
+                           b.Ultima.BytesRI.begin()));
+    EXPECT_EQ(a.Ultima.Reiniciado, b.Ultima.Reiniciado);
+    EXPECT_EQ(a.TratandoInterrupcao, b.TratandoInterrupcao);
+    EXPECT_EQ((std::array{a.ContAcessos, a.ContInstrucoes, a.ContTotalInstrucoes,
+                          a.ContInstrucoesTratamento, a.ContAtendimentos, a.ContRTI,
+                          a.ContPedidosTeclado, a.ContIPSTecladoLigado, a.ContIPSTecladoDesligado,
+                          a.ContPedidosTimer, a.ContIPSTimerLigado, a.ContIPSTimerDesligado}),
+              (std::array{b.ContAcessos, b.ContInstrucoes, b.ContTotalInstrucoes,
+                          b.ContInstrucoesTratamento, b.ContAtendimentos, b.ContRTI,
+                          b.ContPedidosTeclado, b.ContIPSTecladoLigado, b.ContIPSTecladoDesligado,
+                          b.ContPedidosTimer, b.ContIPSTimerLigado, b.ContIPSTimerDesligado}));
+}
+
+// Random memory, interrupts enabled in normal mode: every kind of instruction, I/O store,
+// RTI, interrupt entry, typed character and timer tick turns up.
+void PreparaAleatoria(Maquina& m, uint32_t semente, bool compatibilidade) {
+    teste::PainelGravador mudo;
+    DefineModoCompatibilidade(m, compatibilidade);
+    ReiniciaMaquina(m, mudo);
+    std::mt19937 gerador(semente);
+    for (auto& b : m.Memoria) b = static_cast<uint8_t>(gerador());
+    // Fewer HLTs, so that runs go on for a while.
+    for (auto& b : m.Memoria)
+        if (b == 0xF0) b = 0x00;
+    m.Memoria[EndHabilitaInt] = 0x83;
+    m.Memoria[EndStatusInt] = 0;
+    m.Memoria[EndStatusTeclado] = 0;
+    m.Reg[6] = 0x8000;
+}
+
+TEST(Historico, VoltarKPassosIgualaUmaExecucaoNovaDeNMenosK) {
+    for (const bool compat : {false, true}) {
+        for (uint32_t semente = 1; semente <= 24; ++semente) {
+            SCOPED_TRACE(testing::Message() << "seed " << semente << (compat ? " compat" : ""));
+            Maquina inicial;
+            PreparaAleatoria(inicial, semente, compat);
+
+            auto a = std::make_unique<Maquina>(inicial);
+            Depurador d;
+            d.DefineHistorico(true);
+            PainelRoteiro painelA(*a, 3000);
+            RodaPrograma(*a, painelA, &d);
+            const int64_t n = a->ContInstrucoes;
+            ASSERT_EQ(d.PassosGuardados(), static_cast<size_t>(n));
+            if (n < 2) continue;
+            const auto k = static_cast<int64_t>(semente * 7919 % static_cast<uint32_t>(n)) + 1;
+            ASSERT_EQ(d.Volta(*a, static_cast<size_t>(k)), static_cast<size_t>(k));
+
+            auto b = std::make_unique<Maquina>(inicial);
+            PainelRoteiro painelB(*b, n - k);
+            if (n - k > 0) RodaPrograma(*b, painelB); // the fast loop, without the Depurador
+            ComparaMaquinas(*a, *b);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(Historico, PassosSimplesVoltamUmAUm) {
+    teste::PainelGravador painel;
+    Maquina m;
+    ReiniciaMaquina(m, painel);
+    int e = 0;
+    for (const char* linha : {"MOV #300, R1", "MOV #7, (R1)+", "JSR R5, 400", "INC 65500"})
+        e += MontaInstrucao(m, painel, linha, static_cast<uint16_t>(e));
+    MontaInstrucao(m, painel, "RTS R5", 400);
+    m.Reg[6] = 1000;
+    Depurador d;
+    d.DefineHistorico(true);
+    std::vector<Maquina> estados{m};
+    for (int i = 0; i < 5; ++i) {
+        ExecutaInstrucao(m, painel, &d);
+        estados.push_back(m);
+    }
+    EXPECT_EQ(m.Memoria[65500], 1);
+    for (int i = 4; i >= 0; --i) {
+        ASSERT_EQ(d.Volta(m, 1), 1u);
+        SCOPED_TRACE(i);
+        ComparaMaquinas(m, estados[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(d.Volta(m, 1), 0u);
+    EXPECT_FALSE(d.HistoricoDescartado());
+}
+
+TEST(Historico, OLimiteDescartaOsPassosMaisAntigos) {
+    teste::PainelGravador painel;
+    Maquina m;
+    ReiniciaMaquina(m, painel);
+    MontaInstrucao(m, painel, "MOV R0, (R1)+", 0);
+    MontaInstrucao(m, painel, "BR A0", 2);
+    m.Breakpoint = 4;
+    Depurador d;
+    d.DefineHistorico(true);
+    d.DefineLimiteHistorico(64 * 1024);
+    PainelRoteiro roteiro(m, 200000);
+    const Maquina inicial = m;
+    RodaPrograma(m, roteiro, &d);
+    ASSERT_EQ(m.ContInstrucoes, 200000);
+    EXPECT_TRUE(d.HistoricoDescartado());
+    EXPECT_LE(d.BytesHistorico(), 64u * 1024);
+    const size_t guardados = d.PassosGuardados();
+    EXPECT_GT(guardados, 100u);
+    EXPECT_LT(guardados, 200000u);
+    // Back through everything kept: the machine as a fresh run of the rest.
+    EXPECT_EQ(d.Volta(m, 1000000), guardados);
+    auto b = std::make_unique<Maquina>(inicial);
+    PainelRoteiro roteiroB(*b, 200000 - static_cast<int64_t>(guardados));
+    RodaPrograma(*b, roteiroB);
+    ComparaMaquinas(m, *b);
+}
+
+TEST(Historico, UmaMudancaDeForaApagaOHistorico) {
+    teste::PainelGravador painel;
+    Maquina m;
+    ReiniciaMaquina(m, painel);
+    MontaInstrucao(m, painel, "INC R0", 0);
+    Depurador d;
+    d.DefineHistorico(true);
+    ExecutaInstrucao(m, painel, &d);
+    m.Memoria[5000] = 1; // a hand edit
+    EXPECT_EQ(d.Volta(m, 1), 0u);
+    EXPECT_EQ(d.PassosGuardados(), 0u);
+    EXPECT_EQ(m.Reg[0], 1);
+
+    ExecutaInstrucao(m, painel, &d);
+    m.Reg[3] = 9; // a register set by hand, before the next step
+    ExecutaInstrucao(m, painel, &d);
+    EXPECT_EQ(d.PassosGuardados(), 1u);
+}
+
+// Watchpoints: the run stops after the instruction that touched the byte, with the message;
+// a single step ignores them.
+struct CasoVigia {
+    const char* Instrucao;
+    Vigia V;
+    bool Para;
+    uint16_t Endereco;
+};
+
+TEST(Vigias, ParamAposAInstrucao) {
+    const CasoVigia casos[] = {
+        {"MOV #5, 1000", {1000, 1000, TipoVigia::Escrita}, true, 1000},
+        {"MOV #5, 1000", {1001, 1001, TipoVigia::Escrita}, true, 1001},
+        {"MOV #5, 1000", {1000, 1001, TipoVigia::Leitura}, false, 0},
+        {"CMP 1000, R0", {990, 1000, TipoVigia::Leitura}, true, 1000},
+        {"MOV #5, 1000", {1000, 1000, TipoVigia::Mudanca}, false, 0},   // already 0 and 5
+        {"MOV #1792, 1000", {1000, 1000, TipoVigia::Mudanca}, true, 1000}, // 07 00: high byte
+        {"MOV #65, 65500", {65500, 65500, TipoVigia::Escrita}, true, 65500}, // the display
+        {"JSR R5, 3000", {1998, 1999, TipoVigia::Escrita}, true, 1998},      // the push
+        {"INC R0", {0, 65535, TipoVigia::Leitura}, false, 0}, // fetching is no read
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Instrucao);
+        teste::PainelGravador painel;
+        Maquina m;
+        DefineModoCompatibilidade(m, false);
+        ReiniciaMaquina(m, painel);
+        const int n = MontaInstrucao(m, painel, caso.Instrucao, 100);
+        ASSERT_GT(n, 0);
+        MontaInstrucao(m, painel, "HLT", static_cast<uint16_t>(100 + n));
+        MontaInstrucao(m, painel, "HLT", 3000);
+        m.Memoria[1000] = 0x00;
+        m.Memoria[1001] = 0x05;
+        m.Reg[7] = 100;
+        m.Reg[6] = 2000;
+        Depurador d;
+        d.AdicionaVigia(caso.V);
+        painel.Mensagens.clear();
+        RodaPrograma(m, painel, &d);
+        EXPECT_EQ(d.UltimaParada().has_value(), caso.Para);
+        if (caso.Para) {
+            EXPECT_EQ(d.UltimaParada()->Endereco, caso.Endereco);
+            EXPECT_EQ(m.ContInstrucoes, 1);
+            EXPECT_EQ(painel.Mensagens.back(), "Watchpoint atingido em " +
+                                                   std::to_string(caso.Endereco) + " (PC=100).");
+        } else {
+            EXPECT_EQ(painel.Mensagens.back(), "HLT atingido. Execução terminada.");
+        }
+    }
+}
+
+TEST(Vigias, PassoIgnoraEMensagemSegueABase) {
+    teste::PainelGravador painel;
+    Maquina m;
+    ReiniciaMaquina(m, painel);
+    MontaInstrucao(m, painel, "MOV #5, 1000", 0);
+    Depurador d;
+    EXPECT_TRUE(d.AlternaVigiaEscrita(1000));
+    ExecutaInstrucao(m, painel, &d);
+    EXPECT_FALSE(d.UltimaParada());
+    EXPECT_EQ(m.Reg[7], 6);
+    EXPECT_FALSE(d.AlternaVigiaEscrita(1000));
+    EXPECT_FALSE(d.Ativo());
+    EXPECT_EQ(MensagemVigia({1000, 300, TipoVigia::Escrita}, false),
+              "Watchpoint atingido em 3E8 (PC=12C).");
+}
+
+class Gravacao final : public Rastreador {
+  public:
+    std::vector<std::string> Linhas;
+    void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override {
+        std::string l = "i" + std::to_string(pc) + ":" + std::to_string(m.Reg[7]);
+        for (int i = 0; i < a.NEscritas; ++i)
+            l += " " + std::to_string(a.Escritas[i].Endereco) + "=" +
+                 std::to_string(m.Memoria[a.Escritas[i].Endereco]);
+        Linhas.push_back(l);
+    }
+    void Interrupcao(const Maquina& m) override { Linhas.push_back("int" + std::to_string(m.Reg[7])); }
+    void Tecla(const Maquina&, uint8_t codigo) override { Linhas.push_back("t" + std::to_string(codigo)); }
+};
+
+TEST(Rastro, VeInstrucoesTeclasEInterrupcoes) {
+    teste::PainelGravador painel;
+    Maquina m;
+    DefineModoCompatibilidade(m, false);
+    ReiniciaMaquina(m, painel);
+    // Wait for a character with the keyboard interrupt on; the handler stores it on the
+    // display and halts.
+    MontaInstrucao(m, painel, "MOV #131, 65497", 0);
+    MontaInstrucao(m, painel, "BR A6", 6);
+    MontaInstrucao(m, painel, "MOV 65499, 65500", 500);
+    MontaInstrucao(m, painel, "HLT", 506);
+    m.Memoria[EndVetorInt] = 500 >> 8;
+    m.Memoria[EndVetorInt + 1] = 500 & 0xFF;
+    m.Reg[6] = 2000;
+    painel.AoProcessarEventos = [&m](long n) {
+        if (n == 3) TeclaDigitada(m, 'x');
+    };
+    Gravacao g;
+    Depurador d;
+    d.DefineRastro(&g);
+    RodaPrograma(m, painel, &d);
+    EXPECT_EQ(g.Linhas, (std::vector<std::string>{"i0:6 65497=131", "i6:6", "i6:6", "t120",
+                                                   "int500", "i500:506 65500=120", "i506:507"}));
+}
+
+} // namespace
+} // namespace kwarp16
