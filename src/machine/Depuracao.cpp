@@ -6,6 +6,8 @@
 #include "machine/nucleo/Despacho.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace kwarp16 {
@@ -14,23 +16,39 @@ namespace {
 
 // The history is a sequence of steps, one per executed instruction, each holding what
 // undoes it. A step is laid out as
-//     Cabecalho | EstadoCurto | Escrita x NEscritas | [EstadoLongo] | uint32_t size
-// EstadoCurto is the machine before the instruction, apart from memory; the writes give
-// back the bytes it wrote; EstadoLongo, present when the instruction was followed by the
+//     Cabecalho | Escrita x NEscritas | [EstadoLongo] | uint16_t size
+// The header holds the processor before the instruction (registers, flags, the record of
+// the instruction before it) and how many accesses it made; the counters of instructions
+// go back by one. The writes give back the bytes it wrote; EstadoLongo, present when the
+// instruction was followed by the
 // slow path (an I/O store, HLT, RTI, a pump, an interrupt test), is the machine after the
 // instruction and before that path, with the I/O region and the four bytes below the stack
 // pointer that interrupt entry writes. The size at the end lets the history be read from
 // its newest step backwards; the header, from its oldest forwards.
 
+// Written in place, eight-byte aligned, and without byte-sized members: a store through a
+// byte type may alias anything, and would make the compiler reload the Cpu after it.
 struct Cabecalho {
-    uint8_t NEscritas = 0;
-    uint8_t TemLongo = 0;
+    uint64_t Mnemonico;            // Ultima.BytesMnemonico
+    std::array<uint16_t, 8> Reg;
+    uint32_t Info;                 // NEscritas | TemLongo << 8 | Acessos << 16 | flags << 24
+    uint32_t RI25;                 // Ultima.BytesRI[2..5]
+    uint32_t Ultima;               // TamanhoRI | Decimal << 8 | Compatibilidade << 16 | Reiniciado << 24
+    uint16_t RI01;                 // Ultima.BytesRI[0..1]
+    uint16_t Folga;
 };
+static_assert(std::endian::native == std::endian::little, "RI01 is taken from the low bytes");
+// The flags in Info: N Z V C in bits 3..0, TratandoInterrupcao in bit 4.
+
+constexpr size_t Alinha8(size_t n) {
+    return (n + 7) & ~size_t{7};
+}
 
 struct EstadoCurto {
     std::array<uint16_t, 8> Reg;
     RegistroInstrucao Ultima;
-    uint8_t Flags; // N Z V C in bits 3..0, TratandoInterrupcao in bit 4
+    std::array<uint8_t, 4> Flags; // N Z V C
+    bool Tratando;
     int64_t ContAcessos;
     int64_t ContInstrucoes;
     int64_t ContTotalInstrucoes;
@@ -46,17 +64,19 @@ struct EstadoLongo {
 
 using Escrita = AcessosInstrucao::Escrita;
 
-constexpr size_t TamanhoCabecalho = 8;
-constexpr size_t MaximoPasso = TamanhoCabecalho + sizeof(EstadoCurto) +
-                               sizeof(Escrita) * std::tuple_size_v<decltype(AcessosInstrucao::Escritas)> +
-                               sizeof(EstadoLongo) + sizeof(uint32_t);
+constexpr size_t MaximoPasso =
+    Alinha8(sizeof(Cabecalho) + sizeof(AcessosInstrucao::Escritas) + sizeof(EstadoLongo) + sizeof(uint16_t));
+static_assert(MaximoPasso < 65536);
+
+// The four flags are adjacent bytes of the Maquina, copied as one.
+static_assert(offsetof(Maquina, FlagC) == offsetof(Maquina, FlagN) + 3);
 
 EstadoCurto LeCurto(const Maquina& m) {
     EstadoCurto e;
     e.Reg = m.Reg;
     e.Ultima = m.Ultima;
-    e.Flags = static_cast<uint8_t>(m.FlagN << 3 | m.FlagZ << 2 | m.FlagV << 1 | m.FlagC |
-                                   (m.TratandoInterrupcao ? 16 : 0));
+    std::memcpy(e.Flags.data(), &m.FlagN, 4);
+    e.Tratando = m.TratandoInterrupcao;
     e.ContAcessos = m.ContAcessos;
     e.ContInstrucoes = m.ContInstrucoes;
     e.ContTotalInstrucoes = m.ContTotalInstrucoes;
@@ -67,11 +87,8 @@ EstadoCurto LeCurto(const Maquina& m) {
 void RestauraCurto(Maquina& m, const EstadoCurto& e) {
     m.Reg = e.Reg;
     m.Ultima = e.Ultima;
-    m.FlagN = (e.Flags >> 3) & 1;
-    m.FlagZ = (e.Flags >> 2) & 1;
-    m.FlagV = (e.Flags >> 1) & 1;
-    m.FlagC = e.Flags & 1;
-    m.TratandoInterrupcao = (e.Flags & 16) != 0;
+    std::memcpy(&m.FlagN, e.Flags.data(), 4);
+    m.TratandoInterrupcao = e.Tratando;
     m.ContAcessos = e.ContAcessos;
     m.ContInstrucoes = e.ContInstrucoes;
     m.ContTotalInstrucoes = e.ContTotalInstrucoes;
@@ -146,6 +163,7 @@ size_t Depurador::BytesHistorico() const {
 }
 
 void Depurador::LimpaHistorico() {
+    FLivre = FFimBloco = nullptr;
     FBlocos.clear();
     FLivres.clear();
     FPassos = 0;
@@ -170,10 +188,13 @@ uint8_t* Depurador::Reserva(size_t n) {
         }
         FBlocos.push_back({std::move(dados), 0, 0});
     }
-    return FBlocos.back().Dados.get() + FBlocos.back().Uso;
+    FLivre = FBlocos.back().Dados.get() + FBlocos.back().Uso;
+    FFimBloco = FBlocos.back().Dados.get() + FTamanhoBloco;
+    return FLivre;
 }
 
 void Depurador::Confirma(size_t n) {
+    FLivre += n;
     FBlocos.back().Uso += n;
     ++FBlocos.back().Passos;
     ++FPassos;
@@ -186,26 +207,44 @@ bool Depurador::VoltaUm(Maquina& m) {
     }
     if (FBlocos.empty()) return false;
     Bloco& b = FBlocos.back();
-    uint32_t tamanho = 0;
+    uint16_t tamanho = 0;
     std::memcpy(&tamanho, b.Dados.get() + b.Uso - sizeof tamanho, sizeof tamanho);
     const uint8_t* p = b.Dados.get() + b.Uso - tamanho;
     Cabecalho h;
     std::memcpy(&h, p, sizeof h);
-    EstadoCurto antes;
-    std::memcpy(&antes, p + TamanhoCabecalho, sizeof antes);
-    const uint8_t* escritas = p + TamanhoCabecalho + sizeof antes;
-    if (h.TemLongo) {
+    const uint8_t* escritas = p + sizeof h;
+    const int nEscritas = h.Info & 0xFF;
+    if ((h.Info >> 8) & 0xFF) {
         EstadoLongo depois;
-        std::memcpy(&depois, escritas + h.NEscritas * sizeof(Escrita), sizeof depois);
+        std::memcpy(&depois, escritas + nEscritas * sizeof(Escrita), sizeof depois);
         RestauraLongo(m, depois);
     }
-    for (int i = h.NEscritas - 1; i >= 0; --i) {
+    for (int i = nEscritas - 1; i >= 0; --i) {
         Escrita e;
         std::memcpy(&e, escritas + i * sizeof(Escrita), sizeof e);
         m.Memoria[e.Endereco] = e.Antes;
     }
-    RestauraCurto(m, antes);
+    m.Reg = h.Reg;
+    RegistroInstrucao& u = m.Ultima;
+    std::memcpy(u.BytesMnemonico.data(), &h.Mnemonico, 8);
+    std::memcpy(u.BytesRI.data(), &h.RI01, 2);
+    std::memcpy(u.BytesRI.data() + 2, &h.RI25, 4);
+    u.TamanhoRI = static_cast<uint8_t>(h.Ultima);
+    u.Decimal = (h.Ultima >> 8) & 1;
+    u.Compatibilidade = (h.Ultima >> 16) & 1;
+    u.Reiniciado = (h.Ultima >> 24) & 1;
+    const unsigned flags = h.Info >> 24;
+    m.FlagN = (flags >> 3) & 1;
+    m.FlagZ = (flags >> 2) & 1;
+    m.FlagV = (flags >> 1) & 1;
+    m.FlagC = flags & 1;
+    m.TratandoInterrupcao = (flags & 16) != 0;
+    m.ContAcessos -= (h.Info >> 16) & 0xFF;
+    --m.ContInstrucoes;
+    --m.ContTotalInstrucoes;
+    if (m.TratandoInterrupcao) --m.ContInstrucoesTratamento;
     b.Uso -= tamanho;
+    FLivre = FFimBloco = nullptr; // the next step finds its place again
     --b.Passos;
     --FPassos;
     return true;
@@ -247,6 +286,7 @@ uint64_t Depurador::Selo(const Maquina& m) const {
 
 void Depurador::IniciaExecucao(const Maquina& m) {
     FParada.reset();
+    FPrimeiroPasso = true;
     if (FPassos > 0 && Selo(m) != FSelo) LimpaHistorico();
 }
 
@@ -321,81 +361,160 @@ bool Depurador::TestaVigias(const Maquina& m, uint16_t pc, const AcessosInstruca
     return false;
 }
 
-// One instruction with everything on. The Maquina is up to date before and after it.
-bool Depurador::Passo(Maquina& m, nucleo::CpuDepuracao& c, PainelFrontal& painel, bool execucao) {
-    const uint16_t pc = c.PC;
-    uint8_t* passo = nullptr;
-    if (FHistoricoLigado) {
-        passo = Reserva(MaximoPasso);
-        const EstadoCurto antes = LeCurto(m);
-        std::memcpy(passo + TamanhoCabecalho, &antes, sizeof antes);
+// The header of a step, from the Cpu before the instruction: the registers, the flags, and
+// the record of the instruction before it (the Maquina's own at the first step of a run or
+// single step; the Cpu keeps it after that, as Salva would write it).
+[[gnu::always_inline]] inline uint8_t* Depurador::AbrePasso(const Maquina& m,
+                                                            const nucleo::CpuDepuracao& c) {
+    uint8_t* passo = FLivre && static_cast<size_t>(FFimBloco - FLivre) >= MaximoPasso
+                         ? FLivre
+                         : Reserva(MaximoPasso);
+    auto* h = reinterpret_cast<Cabecalho*>(passo);
+    h->Info = static_cast<uint32_t>(c.N << 27 | c.Z << 26 | c.V << 25 | c.C << 24 |
+                                    (c.Tratando ? 1u << 28 : 0u));
+    for (int r = 0; r < 7; ++r) h->Reg[r] = c.R[r];
+    h->Reg[7] = c.PC;
+    if (FPrimeiroPasso) [[unlikely]] {
+        const RegistroInstrucao& u = m.Ultima;
+        std::memcpy(&h->Mnemonico, u.BytesMnemonico.data(), 8);
+        std::memcpy(&h->RI01, u.BytesRI.data(), 2);
+        std::memcpy(&h->RI25, u.BytesRI.data() + 2, 4);
+        h->Ultima = static_cast<uint32_t>(u.TamanhoRI | u.Decimal << 8 | u.Compatibilidade << 16 |
+                                          u.Reiniciado << 24);
+        FPrimeiroPasso = false;
+    } else {
+        // What Salva would have written for the instruction before.
+        h->Mnemonico = *c.Mnem;
+        h->RI01 = static_cast<uint16_t>(*c.Mnem);
+        std::memcpy(&h->RI25, c.RI.data() + 2, 4);
+        h->Ultima = static_cast<uint32_t>(c.TamRI | m.BaseDecimal << 8 | m.ModoCompatibilidade << 16);
     }
+    return passo;
+}
+
+[[gnu::always_inline]] inline void Depurador::FechaPasso(uint8_t* passo, Maquina& m,
+                                                         const AcessosInstrucao& a,
+                                                         uint8_t acessos, bool longo) {
+    auto* h = reinterpret_cast<Cabecalho*>(passo);
+    h->Info |= static_cast<uint32_t>(a.NEscritas | longo << 8 | acessos << 16);
+    size_t uso = sizeof(Cabecalho);
+    // All the slots, whatever their number: one fixed copy (MaximoPasso leaves room).
+    std::memcpy(passo + uso, a.Escritas.data(), sizeof a.Escritas);
+    uso += a.NEscritas * sizeof(Escrita);
+    if (longo) [[unlikely]] {
+        const EstadoLongo depois = LeLongo(m);
+        std::memcpy(passo + uso, &depois, sizeof depois);
+        uso += sizeof depois;
+    }
+    const auto tamanho = static_cast<uint16_t>(Alinha8(uso + sizeof(uint16_t)));
+    std::memcpy(passo + tamanho - sizeof tamanho, &tamanho, sizeof tamanho);
+    Confirma(tamanho);
+}
+
+void Depurador::LeLigados(const PainelFrontal& painel) {
+    FLigados.Historico = FHistoricoLigado;
+    FLigados.PorInstrucao = FRastro != nullptr;
+    FLigados.Atualiza = painel.AtualizarRegistradores();
+    FLigados.Mapa = FMapa.get();
+}
+
+namespace {
+
+// Whether the instruction touched a watched byte at all; TestaVigias says exactly how.
+[[gnu::always_inline]] inline bool ToqueVigiado(const uint8_t* mapa, const AcessosInstrucao& a) {
+    unsigned t = 0;
+    for (int i = 0; i < a.NLidos; ++i) t |= mapa[a.Lidos[i]] & static_cast<uint8_t>(TipoVigia::Leitura);
+    for (int i = 0; i < a.NEscritas; ++i)
+        t |= mapa[a.Escritas[i].Endereco] & static_cast<uint8_t>(~static_cast<uint8_t>(TipoVigia::Leitura));
+    return t != 0;
+}
+
+} // namespace
+
+// One instruction and what follows it, in the order of the run loop (RodaPrograma.h). The
+// Cpu stays ahead of the Maquina, as in the fast loop, unless the history or the trace is
+// on: they need the Maquina up to date after every instruction. During a run (Execucao)
+// also the watchpoints, the register refresh, the pump and the interrupt test. True when
+// the run is to end.
+template <bool Execucao>
+[[gnu::always_inline]] inline bool Depurador::Passo(Maquina& m, nucleo::CpuDepuracao& c,
+                                                    PainelFrontal& painel) {
+    const Ligados& l = FLigados;
+    const uint16_t pc = c.PC;
+    uint8_t* passo = l.Historico ? AbrePasso(m, c) : nullptr;
+    const uint64_t acessosAntes = c.Acessos;
     AcessosInstrucao& a = c.Anotados;
     a.NLidos = a.NEscritas = 0;
     nucleo::ExecutaInstrucaoNucleo(m, c);
-    nucleo::Salva(m, c);
+    bool vigia = Execucao && l.Mapa && ToqueVigiado(l.Mapa, a) && TestaVigias(m, pc, a);
     const uint8_t aviso = c.Aviso;
-    const bool lento = aviso || (execucao && c.Contagem == 0);
+    const bool lento = aviso || (Execucao && c.Contagem == 0);
     if (aviso & nucleo::AvisoEscritaES) c.AnotaEscrita(m, static_cast<uint16_t>(c.EnderecoES));
-
-    if (passo) {
-        Cabecalho h;
-        h.NEscritas = a.NEscritas;
-        h.TemLongo = lento;
-        std::memcpy(passo, &h, sizeof h);
-        size_t uso = TamanhoCabecalho + sizeof(EstadoCurto);
-        std::memcpy(passo + uso, a.Escritas.data(), a.NEscritas * sizeof(Escrita));
-        uso += a.NEscritas * sizeof(Escrita);
-        if (lento) {
-            const EstadoLongo depois = LeLongo(m);
-            std::memcpy(passo + uso, &depois, sizeof depois);
-            uso += sizeof depois;
-        }
-        const auto tamanho = static_cast<uint32_t>(uso + sizeof(uint32_t));
-        std::memcpy(passo + uso, &tamanho, sizeof tamanho);
-        Confirma(tamanho);
+    const auto acessos = static_cast<uint8_t>(c.Acessos - acessosAntes);
+    if (!(l.PorInstrucao || lento || vigia || (Execucao && l.Atualiza))) [[likely]] {
+        if (passo) FechaPasso(passo, m, a, acessos, false);
+        return false;
     }
 
+    nucleo::Salva(m, c);
+    if (passo) FechaPasso(passo, m, a, acessos, lento);
     if (aviso) nucleo::Conclui(m, aviso, c.EnderecoES, c.ValorES, painel);
-    const bool vigia = execucao && FMapa && TestaVigias(m, pc, a);
+    if (Execucao && l.Mapa && !vigia && (aviso & nucleo::AvisoEscritaES))
+        vigia = TestaVigias(m, pc, a);
     if (FRastro) FRastro->Instrucao(m, pc, a);
 
     bool recarrega = aviso != 0;
-    if (execucao && !vigia) {
-        const bool atualiza = painel.AtualizarRegistradores();
-        if (atualiza) painel.AtualizaRegistradores();
-        if (lento || atualiza) {
-            if (c.Contagem == 0) {
-                const bool esperando = m.Memoria[EndStatusTeclado] & 0x80;
-                c.Contagem = c.ContagemSalva = std::max<uint64_t>(painel.ProcessaEventos(), 1);
-                if (FRastro && !esperando && (m.Memoria[EndStatusTeclado] & 0x80))
-                    FRastro->Tecla(m, m.Memoria[EndDadoTeclado]);
-            }
-            if (!m.ModoCompatibilidade) {
-                const int64_t atendimentos = m.ContAtendimentos;
-                TestaInterrupcao(m);
-                if (FRastro && m.ContAtendimentos != atendimentos) FRastro->Interrupcao(m);
-            }
-            recarrega = true;
+    if (Execucao && !vigia && (lento || l.Atualiza)) {
+        if (l.Atualiza) painel.AtualizaRegistradores();
+        if (c.Contagem == 0) {
+            const bool esperando = m.Memoria[EndStatusTeclado] & 0x80;
+            c.Contagem = c.ContagemSalva = std::max<uint64_t>(painel.ProcessaEventos(), 1);
+            if (FRastro && !esperando && (m.Memoria[EndStatusTeclado] & 0x80))
+                FRastro->Tecla(m, m.Memoria[EndDadoTeclado]);
+            LeLigados(painel);
         }
+        if (!m.ModoCompatibilidade) {
+            const int64_t atendimentos = m.ContAtendimentos;
+            TestaInterrupcao(m);
+            if (FRastro && m.ContAtendimentos != atendimentos) FRastro->Interrupcao(m);
+        }
+        recarrega = true;
     }
-    if (vigia) m.Rodando = false;
+    if (vigia) m.Rodando = false; // the machine stays as the instruction left it
     if (recarrega || vigia) {
         nucleo::Carrega(c, m);
-        if (!execucao) c.Aviso = 0; // a single step takes no interrupt
+        if (!Execucao) c.Aviso = 0; // a single step takes no interrupt
     }
     return vigia || !c.Rodando;
 }
 
-void RodaDepurando(Maquina& m, PainelFrontal& painel, Depurador& depurador) {
-    depurador.IniciaExecucao(m);
+void Depurador::Roda(Maquina& m, PainelFrontal& painel) {
+    IniciaExecucao(m);
+    LeLigados(painel);
+    nucleo::AreaTrabalho area(m);
+    nucleo::CpuDepuracao c(*area.T);
+    nucleo::Carrega(c, m);
+    c.Contagem = c.ContagemSalva = 1; // the first pump follows the first instruction
+    while (c.PC != c.Breakpoint && !Passo<true>(m, c, painel)) {
+    }
+    nucleo::Salva(m, c);
+    TerminaExecucao(m);
+}
+
+void Depurador::ExecutaPasso(Maquina& m, PainelFrontal& painel) {
+    IniciaExecucao(m);
+    LeLigados(painel);
     nucleo::Trabalho t;
     nucleo::CpuDepuracao c(t);
     nucleo::Carrega(c, m);
-    c.Contagem = c.ContagemSalva = 1; // the first pump follows the first instruction
-    while (c.PC != c.Breakpoint && !depurador.Passo(m, c, painel, true)) {
-    }
-    depurador.TerminaExecucao(m);
+    c.Aviso = 0;
+    Passo<false>(m, c, painel);
+    nucleo::Salva(m, c);
+    TerminaExecucao(m);
+}
+
+void RodaDepurando(Maquina& m, PainelFrontal& painel, Depurador& depurador) {
+    depurador.Roda(m, painel);
     FechaExecucao(m, painel, &depurador);
 }
 

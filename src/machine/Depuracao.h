@@ -119,12 +119,10 @@ class Depurador {
     void DefineRastro(Rastreador* r) { FRastro = r; }
     Rastreador* Rastro() const { return FRastro; }
 
-    // Used by the run loop (RodaPrograma) and ExecutaInstrucao.
-    void IniciaExecucao(const Maquina& m);
-    void TerminaExecucao(const Maquina& m);
-    // One instruction and what follows it; during a run (execucao) also the pump, the
-    // interrupt test and the watchpoints. True when the run is to end.
-    bool Passo(Maquina& m, nucleo::CpuDepuracao& c, PainelFrontal& painel, bool execucao);
+    // Used by the run loop (RodaPrograma) and ExecutaInstrucao: the loop of a run, between
+    // the marks of the run, and one single step.
+    void Roda(Maquina& m, PainelFrontal& painel);
+    void ExecutaPasso(Maquina& m, PainelFrontal& painel);
 
   private:
     struct Bloco {
@@ -133,6 +131,13 @@ class Depurador {
         size_t Passos = 0;
     };
 
+    template <bool Execucao>
+    bool Passo(Maquina& m, nucleo::CpuDepuracao& c, PainelFrontal& painel);
+    void IniciaExecucao(const Maquina& m);
+    void TerminaExecucao(const Maquina& m);
+    uint8_t* AbrePasso(const Maquina& m, const nucleo::CpuDepuracao& c);
+    void FechaPasso(uint8_t* passo, Maquina& m, const AcessosInstrucao& a, uint8_t acessos,
+                    bool longo);
     uint8_t* Reserva(size_t n);
     void Confirma(size_t n);
     bool VoltaUm(Maquina& m);
@@ -145,6 +150,9 @@ class Depurador {
     size_t FTamanhoBloco = 0;
     std::deque<Bloco> FBlocos;
     std::vector<std::unique_ptr<uint8_t[]>> FLivres; // dropped blocks, for reuse
+    uint8_t* FLivre = nullptr; // where the next step goes in the newest block
+    uint8_t* FFimBloco = nullptr;
+    bool FPrimeiroPasso = false;
     size_t FPassos = 0;
     bool FDescartou = false;
     uint64_t FSelo = 0; // the machine at the end of the last recorded step
@@ -154,6 +162,17 @@ class Depurador {
     std::optional<ParadaVigia> FParada;
 
     Rastreador* FRastro = nullptr;
+
+    // What the loop of a run looks at after every instruction, read again after each pump
+    // (the pump may change the settings).
+    struct Ligados {
+        bool Historico = false;
+        bool PorInstrucao = false; // the trace: the Maquina kept up to date throughout
+        bool Atualiza = false;     // the register refresh after every instruction
+        const uint8_t* Mapa = nullptr;
+    };
+    Ligados FLigados;
+    void LeLigados(const PainelFrontal& painel);
 };
 
 // "Watchpoint atingido em ADDR (PC=...)." in the base in force.

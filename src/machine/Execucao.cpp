@@ -10,13 +10,7 @@ void ExecutaInstrucao(Maquina& m, PainelFrontal& painel, Depurador* depurador) {
         nucleo::ExecutaInstrucaoCompleta(m, painel);
         return;
     }
-    depurador->IniciaExecucao(m);
-    nucleo::Trabalho t;
-    nucleo::CpuDepuracao c(t);
-    nucleo::Carrega(c, m);
-    c.Aviso = 0;
-    depurador->Passo(m, c, painel, false);
-    depurador->TerminaExecucao(m);
+    depurador->ExecutaPasso(m, painel);
 }
 
 } // namespace kwarp16
