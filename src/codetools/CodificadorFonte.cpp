@@ -40,20 +40,12 @@ constexpr std::array<MnemonicoFonte, ConjuntoInstrucoes.size()> MontaMnemonicos(
 constexpr auto Mnemonicos = MontaMnemonicos();
 
 // Collects the encoder's messages; a machine of its own has no views to refresh.
-class TPainelColetor final : public PainelFrontal {
+class TPainelColetor final : public PainelMudo {
   public:
     std::string Mensagem;
     void MostraMensagem(const std::string& texto) override {
         if (Mensagem.empty()) Mensagem = texto;
     }
-    void AtualizaTudo() override {}
-    void AtualizaPC() override {}
-    void AtualizaDisplay() override {}
-    void MarcaExecucao() override {}
-    void DesmarcaExecucao() override {}
-    uint64_t ProcessaEventos() override { return 1; }
-    void IniciaTimerCPU(int) override {}
-    void ParaTimerCPU() override {}
 };
 
 } // namespace

@@ -661,6 +661,17 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
                                                                         : "dois operandos."));
         return false;
     };
+    // Two operands, no more, with the comma between them.
+    auto doisOperandos = [&] {
+        if (!quantos(2)) return false;
+        if (faixas.size() >= 2) return true;
+        Erro(faixas.empty() ? c.ColunaFim : faixas[0].Inicio->Coluna, "Esperado ','.");
+        return false;
+    };
+    // SOB and JSR: two operands, the first a register alone.
+    auto registradorPrimeiro = [&](std::string& reg) {
+        return doisOperandos() && RegistradorSo(faixas[0], reg) == Resultado::Ok;
+    };
     std::string texto = nome;
     Resultado r = Resultado::Ok;
     int colunaEncoder = c.Coluna;
@@ -699,27 +710,15 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
         break;
     }
     case SintaxeFonte::Sob: {
-        if (!quantos(2)) return Resultado::Falha;
-        if (faixas.size() < 2) {
-            Erro(faixas.empty() ? c.ColunaFim : faixas[0].Inicio->Coluna, "Esperado ','.");
-            return Resultado::Falha;
-        }
         std::string reg, d;
-        r = RegistradorSo(faixas[0], reg);
-        if (r == Resultado::Falha) return r;
+        if (!registradorPrimeiro(reg)) return Resultado::Falha;
         r = Alvo(faixas[1], c, final, d);
         texto += " " + reg + ", " + d;
         break;
     }
     case SintaxeFonte::Jsr: {
-        if (!quantos(2)) return Resultado::Falha;
-        if (faixas.size() < 2) {
-            Erro(faixas.empty() ? c.ColunaFim : faixas[0].Inicio->Coluna, "Esperado ','.");
-            return Resultado::Falha;
-        }
         std::string reg, d;
-        r = RegistradorSo(faixas[0], reg);
-        if (r == Resultado::Falha) return r;
+        if (!registradorPrimeiro(reg)) return Resultado::Falha;
         r = Operando(faixas[1], c.Endereco, final, d);
         colunaEncoder = faixas[1].Inicio->Coluna;
         texto += " " + reg + ", " + d;
@@ -746,11 +745,7 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
         break;
     }
     case SintaxeFonte::DoisOperandos: {
-        if (!quantos(2)) return Resultado::Falha;
-        if (faixas.size() < 2) {
-            Erro(faixas.empty() ? c.ColunaFim : faixas[0].Inicio->Coluna, "Esperado ','.");
-            return Resultado::Falha;
-        }
+        if (!doisOperandos()) return Resultado::Falha;
         std::string fonte, destino;
         r = Pior(Operando(faixas[0], c.Endereco, final, fonte),
                  Operando(faixas[1], c.Endereco, final, destino));

@@ -41,6 +41,22 @@ public:
     virtual void MostraEstatisticas(const std::string& texto) { (void)texto; }
 };
 
+// A panel that shows nothing, for work done on a machine of its own (encoding a line,
+// loading or assembling in the fuzz targets). Its pump asks for the next one after a single
+// instruction. Derive from it to keep the one or two calls a caller does look at.
+class PainelMudo : public PainelFrontal {
+public:
+    void MostraMensagem(const std::string&) override {}
+    void AtualizaTudo() override {}
+    void AtualizaPC() override {}
+    void AtualizaDisplay() override {}
+    void MarcaExecucao() override {}
+    void DesmarcaExecucao() override {}
+    uint64_t ProcessaEventos() override { return 1; }
+    void IniciaTimerCPU(int) override {}
+    void ParaTimerCPU() override {}
+};
+
 enum class Resposta { Sim, Nao, Cancelar };
 
 struct FiltroArquivo {

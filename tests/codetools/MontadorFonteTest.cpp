@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kwarp16 {
@@ -105,15 +107,21 @@ TEST(MontadorFonteTest, RotulosEPrimeiroEnderecoEscrito) {
     ASSERT_TRUE(m.Ok()) << Erros(m);
     EXPECT_EQ(m.PrimeiroEndereco, 300);
     EXPECT_EQ(m.BytesEscritos, 6);
-    ASSERT_EQ(m.Simbolos.size(), 3u);
     // By name, as written, with the line of their definition.
-    EXPECT_EQ(m.Simbolos[0].Nome, "Dados");
-    EXPECT_EQ(m.Simbolos[0].Valor, 305);
-    EXPECT_EQ(m.Simbolos[0].Linha, 4);
-    EXPECT_EQ(m.Simbolos[1].Nome, "Inicio");
-    EXPECT_EQ(m.Simbolos[1].Valor, 300);
-    EXPECT_EQ(m.Simbolos[2].Nome, "Tam");
-    EXPECT_FALSE(m.Simbolos[2].Rotulo);
+    const SimboloFonte esperados[] = {
+        {"Dados", 305, 4, true},
+        {"Inicio", 300, 2, true},
+        {"Tam", 5, 5, false},
+    };
+    ASSERT_EQ(m.Simbolos.size(), std::size(esperados));
+    for (size_t i = 0; i < std::size(esperados); ++i) {
+        const SimboloFonte& e = esperados[i];
+        SCOPED_TRACE(e.Nome);
+        EXPECT_EQ(m.Simbolos[i].Nome, e.Nome);
+        EXPECT_EQ(m.Simbolos[i].Valor, e.Valor);
+        EXPECT_EQ(m.Simbolos[i].Linha, e.Linha);
+        EXPECT_EQ(m.Simbolos[i].Rotulo, e.Rotulo);
+    }
     // Labels are one name in any letter case.
     EXPECT_TRUE(MontaFonte("laco: BR LACO", false).Ok());
 }
@@ -148,9 +156,14 @@ const CasoErro CasosErro[] = {
      "Modo inválido ((100)): não há endereço absoluto indireto..."},
     {"mensagem do montador de linha", "NOP\nJMP   R3", 2, 7, "Modo ilegal (0)."},
     {"vírgula", "MOV R1", 1, 5, "Esperado ','."},
+    {"vírgula de SOB", "SOB R1", 1, 5, "Esperado ','."},
+    {"JSR sem operandos", "JSR", 1, 4, "Esperado ','."},
     {"operandos demais", "CLR R1, R2", 1, 7, "Operandos demais: CLR leva um operando."},
+    {"operandos demais de SOB", "SOB R1, x, y", 1, 10, "Operandos demais: SOB leva dois operandos."},
     {"operando sobrando", "HLT R1", 1, 5, "HLT não leva operando."},
     {"registrador", "RTS R9", 1, 5, "Registrador inválido (R9): esperado R0..R7, SP ou PC."},
+    {"registrador de JSR", "JSR 5, (R0)+", 1, 5,
+     "Registrador inválido (5): esperado R0..R7, SP ou PC."},
     {"registrador em expressão", "MOV #R1+1, R0", 1, 6,
      "Um registrador não pode estar numa expressão (R1)."},
     {"expressão", "MOV #(1+2, R0", 1, 10, "Esperado ')' para fechar o '(' da coluna 6."},
@@ -229,21 +242,22 @@ TEST(MontadorFonteTest, TodosOsErrosDeUmaVezAte50) {
     EXPECT_EQ(tres.Erros[2].Linha, 4);
     EXPECT_FALSE(tres.Interrompida);
 
-    std::string fonte;
-    for (int i = 0; i < 60; ++i)
-        fonte += "XYZ\n";
-    const MontagemFonte muitos = MontaFonte(fonte, false);
-    EXPECT_EQ(muitos.Erros.size(), 50u);
-    EXPECT_TRUE(muitos.Interrompida);
-    EXPECT_EQ(muitos.Erros.back().Linha, 50);
-
-    // Errors of the second pass count towards the limit too.
-    fonte.clear();
-    for (int i = 0; i < 60; ++i)
-        fonte += "BR nada\n";
-    const MontagemFonte indefinidos = MontaFonte(fonte, false);
-    EXPECT_EQ(indefinidos.Erros.size(), 50u);
-    EXPECT_TRUE(indefinidos.Interrompida);
+    // Sixty lines in error: the first fifty are listed and the assembly stops, whichever pass
+    // finds them.
+    const std::pair<const char*, const char*> sessenta[] = {
+        {"primeiro passo", "XYZ\n"},
+        {"segundo passo", "BR nada\n"},
+    };
+    for (const auto& [passo, linha] : sessenta) {
+        SCOPED_TRACE(passo);
+        std::string fonte;
+        for (int i = 0; i < 60; ++i)
+            fonte += linha;
+        const MontagemFonte m = MontaFonte(fonte, false);
+        ASSERT_EQ(m.Erros.size(), 50u);
+        EXPECT_TRUE(m.Interrompida);
+        EXPECT_EQ(m.Erros.back().Linha, 50);
+    }
 }
 
 TEST(MontadorFonteTest, ColunasContamCaracteresEFimDeLinhaCrLf) {

@@ -17,19 +17,6 @@ using namespace kwarp16;
 
 namespace {
 
-class PainelMudo final : public PainelFrontal {
-  public:
-    void MostraMensagem(const std::string&) override {}
-    void AtualizaTudo() override {}
-    void AtualizaPC() override {}
-    void AtualizaDisplay() override {}
-    void MarcaExecucao() override {}
-    void DesmarcaExecucao() override {}
-    uint64_t ProcessaEventos() override { return 1; }
-    void IniciaTimerCPU(int) override {}
-    void ParaTimerCPU() override {}
-};
-
 // The bytes at the address are taken to their text and assembled there; bytes that are no
 // instruction in plain encoding change (a byte shown as a number is written as that byte,
 // which may be an instruction with ignored bits), but within a few rounds text and bytes

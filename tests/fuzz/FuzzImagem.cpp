@@ -4,6 +4,7 @@
 #include "files/ArquivoMemoria.h"
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
+#include "support/Gravador.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,34 +22,6 @@
 using namespace kwarp16;
 
 namespace {
-
-class PainelMudo final : public PainelFrontal {
-  public:
-    void MostraMensagem(const std::string&) override {}
-    void AtualizaTudo() override {}
-    void AtualizaPC() override {}
-    void AtualizaDisplay() override {}
-    void MarcaExecucao() override {}
-    void DesmarcaExecucao() override {}
-    uint64_t ProcessaEventos() override { return 1; }
-    void IniciaTimerCPU(int) override {}
-    void ParaTimerCPU() override {}
-};
-
-class DialogosMudos final : public Dialogos {
-  public:
-    int Erros = 0;
-    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-    std::string InputBox(const std::string&, const std::string&, const std::string& i) override {
-        return i;
-    }
-    bool ConfirmaSimNao(const std::string&) override { return false; }
-    Resposta ConfirmaSimNaoCancela(const std::string&) override { return Resposta::Cancelar; }
-    void MostraErro(const std::string&) override { ++Erros; }
-    void MostraInformacao(const std::string&) override {}
-    std::optional<std::string> EscolheArquivoAbrir(const DialogoArquivo&) override { return {}; }
-    std::optional<std::string> EscolheArquivoSalvar(const DialogoArquivo&) override { return {}; }
-};
 
 const std::string& Caminho() {
     static const std::string c = (std::filesystem::temp_directory_path() /
@@ -85,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* entrada, size_t tamanhoEntr
         m->Memoria[a] = static_cast<uint8_t>(a * 5 + 1);
     const auto antes = std::make_unique<std::array<uint8_t, TamanhoMemoria>>(m->Memoria);
     PainelMudo painel;
-    DialogosMudos dialogos;
+    teste::DialogosGravador dialogos;
     const ResultadoCarga r = CarregaArquivo(*m, painel, dialogos, Caminho());
 
     const bool assinatura = tamanho >= 4 && std::memcmp(dados, "\3K16", 4) == 0;
@@ -101,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* entrada, size_t tamanhoEntr
         esperado = ResultadoCarga::VersaoAntiga;
     else
         esperado = ResultadoCarga::Curto;
-    if (r != esperado || (dialogos.Erros > 0) != (r == ResultadoCarga::Falha)) std::abort();
+    if (r != esperado || !dialogos.Erros.empty() != (r == ResultadoCarga::Falha)) std::abort();
 
     for (size_t a = 0; a < TamanhoMemoria; ++a) {
         uint8_t deve = (*antes)[a];

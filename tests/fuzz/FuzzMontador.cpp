@@ -19,18 +19,11 @@ using namespace kwarp16;
 
 namespace {
 
-class PainelContador final : public PainelFrontal {
+// Counts the messages: every refusal says why, an accepted line says nothing.
+class PainelContador final : public PainelMudo {
   public:
     int Mensagens = 0;
     void MostraMensagem(const std::string&) override { ++Mensagens; }
-    void AtualizaTudo() override {}
-    void AtualizaPC() override {}
-    void AtualizaDisplay() override {}
-    void MarcaExecucao() override {}
-    void DesmarcaExecucao() override {}
-    uint64_t ProcessaEventos() override { return 1; }
-    void IniciaTimerCPU(int) override {}
-    void ParaTimerCPU() override {}
 };
 
 constexpr uint16_t Endereco = 0x4000;

@@ -15,27 +15,19 @@ namespace kwarp16 {
 namespace {
 
 // A panel whose pump records where the program is and answers the next count.
-class PainelContado final : public PainelFrontal {
+class PainelContado final : public PainelMudo {
   public:
     PainelContado(Maquina& m, std::function<uint64_t()> proxima, int bombas)
         : FMaquina(m), FProxima(std::move(proxima)), FBombas(bombas) {}
     std::vector<uint16_t> PCs;
     std::vector<int64_t> Instrucoes;
 
-    void MostraMensagem(const std::string&) override {}
-    void AtualizaTudo() override {}
-    void AtualizaPC() override {}
-    void AtualizaDisplay() override {}
-    void MarcaExecucao() override {}
-    void DesmarcaExecucao() override {}
     uint64_t ProcessaEventos() override {
         PCs.push_back(FMaquina.Reg[7]);
         Instrucoes.push_back(FMaquina.ContInstrucoes);
         if (static_cast<int>(PCs.size()) == FBombas) RodaPrograma(FMaquina, *this); // stop
         return FProxima();
     }
-    void IniciaTimerCPU(int) override {}
-    void ParaTimerCPU() override {}
 
   private:
     Maquina& FMaquina;
