@@ -3,13 +3,18 @@
 #include "ProgramaMisto.h"
 #include "app/cli/PainelRunner.h"
 #include "codetools/Desmontador.h"
+#include "files/Rastro.h"
+#include "machine/Depuracao.h"
 #include "machine/RodaPrograma.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace kwarp16 {
 namespace {
@@ -31,6 +36,58 @@ void BM_RodaProgramaMisto(benchmark::State& state) {
     state.counters["IPS"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RodaProgramaMisto)->Arg(20000000)->Unit(benchmark::kMillisecond);
+
+// The same mix through the debugging loop: with the history on (its default limit, full
+// after the first iteration, so that the oldest steps are dropped as in a long run), with
+// one write watchpoint on a byte the program never touches, and with the trace written as
+// CSV to a temporary file (emptied before each iteration, outside the timing).
+enum class Depuracao { Historico, Vigia, Rastro };
+
+void BM_RodaProgramaMistoDepurando(benchmark::State& state, Depuracao modo) {
+    auto m = std::make_unique<Maquina>();
+    PainelRunner painel(*m);
+    ReiniciaMaquina(*m, painel);
+    bench::CarregaProgramaMisto(*m);
+    const auto porExecucao = static_cast<uint64_t>(state.range(0));
+    painel.LimiteInstrucoes = porExecucao;
+    Depurador depurador;
+    const std::filesystem::path arquivo =
+        std::filesystem::temp_directory_path() /
+        ("kwarp16-bench-rastro-" + std::to_string(::getpid()) + ".csv");
+    std::ofstream saida;
+    std::unique_ptr<EscritorRastro> escritor;
+    if (modo == Depuracao::Historico) depurador.DefineHistorico(true);
+    if (modo == Depuracao::Vigia) depurador.AdicionaVigia({40000, 40000, TipoVigia::Escrita});
+    uint64_t total = 0;
+    for (auto _ : state) {
+        if (modo == Depuracao::Rastro) {
+            state.PauseTiming();
+            escritor.reset();
+            saida.close();
+            saida.open(arquivo, std::ios::binary | std::ios::trunc);
+            escritor = std::make_unique<EscritorRastro>(saida, FormatoRastro::Csv);
+            depurador.DefineRastro(escritor.get());
+            state.ResumeTiming();
+        }
+        RodaPrograma(*m, painel, &depurador);
+        if (escritor && !escritor->Termina()) state.SkipWithError("the trace could not be written");
+        total += porExecucao;
+    }
+    saida.close();
+    std::filesystem::remove(arquivo);
+    benchmark::DoNotOptimize(m->Reg);
+    state.SetItemsProcessed(static_cast<int64_t>(total));
+    state.counters["IPS"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, historico, Depuracao::Historico)
+    ->Arg(5000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, vigia, Depuracao::Vigia)
+    ->Arg(5000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, rastro, Depuracao::Rastro)
+    ->Arg(5000000)
+    ->Unit(benchmark::kMillisecond);
 
 // What a refresh of the "Mnem:" field costs: one disassembly.
 void BM_Desmonta(benchmark::State& state) {

@@ -4,6 +4,9 @@
 #include "codetools/TextosInstrucao.h"
 #include "files/ArquivoFonte.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
+#include "files/Rastro.h"
+#include "machine/Depuracao.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
 #include "machine/RodaPrograma.h"
@@ -11,10 +14,16 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <optional>
 #include <ostream>
+#include <streambuf>
+#include <vector>
 
 namespace kwarp16 {
 
@@ -32,6 +41,12 @@ struct OpcoesRun {
     std::optional<std::string> InstrucoesTimer;
     bool Json = false;
     std::optional<std::string> Salvar;
+    std::optional<std::string> Voltar;
+    std::optional<std::string> LimiteHistorico;
+    std::vector<std::string> Vigias;
+    std::optional<std::string> Rastro;
+    std::string FormatoRastro = "csv";
+    std::optional<std::string> LimiteRastro;
 };
 
 // Counts (the limit, steps, timer period) are read like every other number of the command
@@ -53,6 +68,69 @@ bool LeContagem(const std::string& texto, bool decimal, uint64_t& valor, std::os
     return false;
 }
 
+// A watchpoint of the command line: A[:B][,r|w|c], the range inclusive, writes by default.
+bool LeVigia(const std::string& texto, bool decimal, Vigia& v, std::ostream& erro) {
+    std::string faixa = texto, tipo = "w";
+    if (const size_t virgula = texto.find(','); virgula != std::string::npos) {
+        faixa = texto.substr(0, virgula);
+        tipo = texto.substr(virgula + 1);
+    }
+    if (tipo == "r") v.Tipo = TipoVigia::Leitura;
+    else if (tipo == "w") v.Tipo = TipoVigia::Escrita;
+    else if (tipo == "c") v.Tipo = TipoVigia::Mudanca;
+    else {
+        erro << "kwarp16-cli: tipo inválido em --watch: \"" << TextoVisivel(texto)
+             << "\" (esperado r, w ou c depois da vírgula)\n";
+        return false;
+    }
+    const size_t doisPontos = faixa.find(':');
+    int32_t inicio = 0, fim = 0;
+    if (!LeNumeroCli(faixa.substr(0, doisPontos), decimal, inicio, erro, "--watch")) return false;
+    fim = inicio;
+    if (doisPontos != std::string::npos &&
+        !LeNumeroCli(faixa.substr(doisPontos + 1), decimal, fim, erro, "--watch"))
+        return false;
+    if (fim < inicio) {
+        erro << "kwarp16-cli: intervalo inválido em --watch: \"" << TextoVisivel(texto)
+             << "\" (o fim vem antes do início)\n";
+        return false;
+    }
+    v.Inicio = static_cast<uint16_t>(inicio);
+    v.Fim = static_cast<uint16_t>(fim);
+    return true;
+}
+
+const char* TextoTipoVigia(TipoVigia t) {
+    return t == TipoVigia::Leitura ? "r" : t == TipoVigia::Mudanca ? "c" : "w";
+}
+
+// The trace file as a stream; the first failure's reason is kept.
+class FluxoArquivo final : public std::streambuf {
+  public:
+    explicit FluxoArquivo(std::FILE* f) : FArquivo(f) {}
+    int Erro = 0;
+
+  protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const size_t escritos = std::fwrite(s, 1, static_cast<size_t>(n), FArquivo);
+        if (escritos != static_cast<size_t>(n) && Erro == 0) Erro = errno ? errno : EIO;
+        return static_cast<std::streamsize>(escritos);
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    int sync() override {
+        if (std::fflush(FArquivo) == 0) return 0;
+        if (Erro == 0) Erro = errno;
+        return -1;
+    }
+
+  private:
+    std::FILE* FArquivo;
+};
+
 std::string MensagemLimite(uint64_t limite) {
     return "Limite de " + std::to_string(limite) + " instruções atingido.";
 }
@@ -60,7 +138,7 @@ std::string MensagemLimite(uint64_t limite) {
 // Runs until HLT, the breakpoint or the limit. The runner's panel stops a run at the limit
 // with the stop request, whose message claims a cancel: the limit says so in its own words.
 // Messages are echoed once the run has ended, in their final words.
-std::string Roda(Maquina& m, PainelRunner& painel, uint64_t limite) {
+std::string Roda(Maquina& m, PainelRunner& painel, uint64_t limite, Depurador* depurador) {
     std::ostream* eco = painel.Eco;
     painel.Eco = nullptr;
     const size_t antes = painel.Mensagens.size();
@@ -69,8 +147,10 @@ std::string Roda(Maquina& m, PainelRunner& painel, uint64_t limite) {
         painel.MostraMensagem(MensagemLimite(limite));
         parada = "limit";
     } else {
-        RodaPrograma(m, painel);
-        if (m.Reg[7] == m.Breakpoint) {
+        RodaPrograma(m, painel, depurador);
+        if (depurador && depurador->UltimaParada()) {
+            parada = "watch";
+        } else if (m.Reg[7] == m.Breakpoint) {
             parada = "breakpoint";
         } else if (painel.LimiteAtingido) {
             parada = "limit";
@@ -91,9 +171,10 @@ std::string Roda(Maquina& m, PainelRunner& painel, uint64_t limite) {
 }
 
 // Single steps, as many as asked but never more than the limit.
-std::string Passos(Maquina& m, PainelRunner& painel, uint64_t passos, uint64_t limite) {
+std::string Passos(Maquina& m, PainelRunner& painel, uint64_t passos, uint64_t limite,
+                   Depurador* depurador) {
     for (uint64_t i = 0; i < passos && i < limite; ++i)
-        ExecutaInstrucao(m, painel);
+        ExecutaInstrucao(m, painel, depurador);
     if (passos <= limite) return "steps";
     painel.MostraMensagem(MensagemLimite(limite));
     return "limit";
@@ -115,6 +196,34 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
             ctx.Erro << "kwarp16-cli: --timer-instructions deve ser maior que 0\n";
             return StatusUso;
         }
+    }
+
+    uint64_t voltar = 0, megasHistorico = 64, limiteRastro = 0;
+    if (o.Voltar && !LeContagem(*o.Voltar, dec, voltar, ctx.Erro, "--back")) return StatusUso;
+    if (o.LimiteHistorico) {
+        if (!LeContagem(*o.LimiteHistorico, dec, megasHistorico, ctx.Erro, "--history-limit"))
+            return StatusUso;
+        if (megasHistorico == 0 || megasHistorico > (SIZE_MAX >> 20)) {
+            ctx.Erro << "kwarp16-cli: --history-limit deve ser maior que 0 e caber na memória\n";
+            return StatusUso;
+        }
+    }
+    std::vector<Vigia> vigias(o.Vigias.size());
+    for (size_t i = 0; i < o.Vigias.size(); ++i)
+        if (!LeVigia(o.Vigias[i], dec, vigias[i], ctx.Erro)) return StatusUso;
+    if (o.LimiteRastro) {
+        if (!LeContagem(*o.LimiteRastro, dec, limiteRastro, ctx.Erro, "--trace-limit"))
+            return StatusUso;
+        if (limiteRastro == 0) {
+            ctx.Erro << "kwarp16-cli: --trace-limit deve ser maior que 0\n";
+            return StatusUso;
+        }
+    }
+    // Standard output carries the display line or the JSON: the trace never goes there.
+    if (o.Rastro && *o.Rastro == "-") {
+        ctx.Erro << "kwarp16-cli: --trace precisa de um arquivo: a saída padrão leva o "
+                    "resultado da execução\n";
+        return StatusUso;
     }
 
     auto m = std::make_unique<Maquina>();
@@ -144,9 +253,62 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     m->Reg[7] = static_cast<uint16_t>(pc);
     m->Breakpoint = static_cast<uint16_t>(bp);
 
-    const std::string parada =
-        o.Passos ? Passos(*m, painel, passos, limite) : Roda(*m, painel, limite);
+    // The debugging loop only when asked for: without these options the run takes the fast
+    // loop.
+    std::unique_ptr<Depurador> depurador;
+    if (o.Voltar || !vigias.empty() || o.Rastro) depurador = std::make_unique<Depurador>();
+    if (o.Voltar) {
+        depurador->DefineLimiteHistorico(static_cast<size_t>(megasHistorico) << 20);
+        depurador->DefineHistorico(true);
+    }
+    for (const Vigia& v : vigias) depurador->AdicionaVigia(v);
+    // The trace file is opened once the image is loaded, as --save writes: a named pipe
+    // without a reader is an error, never a wait.
+    std::FILE* arquivoRastro = nullptr;
+    std::unique_ptr<FluxoArquivo> bufferRastro;
+    std::unique_ptr<std::ostream> fluxoRastro;
+    std::unique_ptr<EscritorRastro> escritor;
+    if (o.Rastro) {
+        const AberturaArquivo a = AbreEscrita(*o.Rastro);
+        if (!a.Arquivo) {
+            ctx.Erro << "kwarp16-cli: não foi possível criar o arquivo de rastro "
+                     << TextoVisivel(*o.Rastro) << ": " << std::strerror(a.Erro) << "\n";
+            return StatusUso;
+        }
+        arquivoRastro = a.Arquivo;
+        bufferRastro = std::make_unique<FluxoArquivo>(arquivoRastro);
+        fluxoRastro = std::make_unique<std::ostream>(bufferRastro.get());
+        escritor = std::make_unique<EscritorRastro>(
+            *fluxoRastro, o.FormatoRastro == "jsonl" ? FormatoRastro::JsonLinhas : FormatoRastro::Csv,
+            limiteRastro);
+        depurador->DefineRastro(escritor.get());
+    }
+
+    const std::string parada = o.Passos ? Passos(*m, painel, passos, limite, depurador.get())
+                                        : Roda(*m, painel, limite, depurador.get());
     const int status = parada == "limit" ? 3 : 0;
+
+    std::string erroRastro;
+    if (escritor) {
+        depurador->DefineRastro(nullptr);
+        const bool escrito = escritor->Termina();
+        int erro = bufferRastro->Erro;
+        if (std::fclose(arquivoRastro) != 0 && erro == 0) erro = errno;
+        if (!escrito && erro == 0) erro = EIO;
+        if (erro != 0) erroRastro = std::strerror(erro);
+    }
+    size_t desfeitas = 0;
+    if (o.Voltar) {
+        desfeitas = depurador->Volta(*m, static_cast<size_t>(voltar));
+        if (desfeitas < voltar) {
+            const std::string texto = "Só " + std::to_string(desfeitas) + " de " +
+                                      std::to_string(voltar) +
+                                      " instruções puderam ser desfeitas: o histórico não "
+                                      "guardava mais.";
+            painel.MostraMensagem(texto);
+            if (o.Json) ctx.Erro << texto << '\n';
+        }
+    }
 
     if (o.Json) {
         nlohmann::ordered_json j;
@@ -174,11 +336,22 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
         j["ContPedidosTimer"] = m->ContPedidosTimer;
         j["ContIPSTimerLigado"] = m->ContIPSTimerLigado;
         j["ContIPSTimerDesligado"] = m->ContIPSTimerDesligado;
+        if (depurador && depurador->UltimaParada()) {
+            const ParadaVigia& v = *depurador->UltimaParada();
+            j["watch"] = {{"address", v.Endereco}, {"pc", v.PC}, {"kind", TextoTipoVigia(v.Tipo)}};
+        }
+        if (o.Voltar) j["undone"] = desfeitas;
         ctx.Saida << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
         ctx.Saida << LinhaDisplay(*m) << '\n';
     }
-    // The run's result is out before a failed save is reported.
+    // The run's result is out before a failed trace or save is reported.
+    if (!erroRastro.empty()) {
+        ctx.Saida.flush();
+        ctx.Erro << "kwarp16-cli: erro na escrita do rastro " << TextoVisivel(*o.Rastro) << ": "
+                 << erroRastro << "\n";
+        return StatusUso;
+    }
     if (o.Salvar) {
         ctx.Saida.flush();
         if (!SalvaArquivo(*m, painel, dialogos, *o.Salvar)) return StatusUso;
@@ -193,7 +366,7 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
     auto* sub = app.add_subcommand(
         "run", "Run (or step) a memory image, or a source file assembled first, on a fresh machine "
                "and print the display line, or the final state as JSON. Exit status: 0 HLT, "
-               "breakpoint or steps; 1 for errors in a source; 3 when the instruction limit "
+               "breakpoint, watchpoint or steps; 1 for errors in a source; 3 when the instruction limit "
                "stopped the run; 2 for usage or file errors.");
     sub->add_option("IMAGE", o->Imagem,
                     "memory image (.mem, or any file that begins with the byte 3 and \"K16\"), "
@@ -214,6 +387,28 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
                     "timer tick every N executed instructions (default: every 100 ms of real time)");
     sub->add_flag("--json", o->Json, "print the final state as one JSON object");
     sub->add_option("--save", o->Salvar, "write the final memory to OUT as a complete image");
+    auto* voltar = sub->add_option(
+        "--back", o->Voltar,
+        "keep a history of the run (or the steps) and undo its last N instructions before "
+        "printing the state; fewer kept, fewer undone (said on standard error)");
+    sub->add_option("--history-limit", o->LimiteHistorico,
+                    "memory the history of --back may take, in MiB (default 64); the oldest "
+                    "instructions are dropped beyond it")
+        ->needs(voltar);
+    sub->add_option("--watch", o->Vigias,
+                    "stop the run after an instruction that reads (r), writes (w, the default) "
+                    "or changes (c) a byte of A..B, given as A[:B][,r|w|c]; repeatable; steps "
+                    "ignore it")
+        ->allow_extra_args(false);
+    auto* rastro = sub->add_option(
+        "--trace", o->Rastro,
+        "write one line per executed instruction, typed character and interrupt entry to FILE");
+    sub->add_option("--trace-format", o->FormatoRastro, "format of --trace: csv (default) or jsonl")
+        ->check(CLI::IsMember({"csv", "jsonl"}))
+        ->needs(rastro);
+    sub->add_option("--trace-limit", o->LimiteRastro,
+                    "keep only the last N lines of the trace, written when the run ends")
+        ->needs(rastro);
     return [o](ContextoCli& ctx) { return Executa(*o, ctx); };
 }
 

@@ -1,0 +1,260 @@
+#include "files/Rastro.h"
+
+#include "codetools/TextosInstrucao.h"
+
+#include <charconv>
+#include <cstring>
+#include <ostream>
+
+namespace kwarp16 {
+
+namespace {
+
+constexpr size_t TamanhoBloco = size_t{1} << 20; // written when this much is waiting
+constexpr size_t MaximoLinha = 512;               // a line apart from its mnemonic
+
+constexpr char CabecalhoCsv[] =
+    "kind,count,pc,bytes,mnemonic,r0,r1,r2,r3,r4,r5,r6,r7,n,z,v,c,writes,key\n";
+
+char* Copia(char* p, const char* texto, size_t n) {
+    std::memcpy(p, texto, n);
+    return p + n;
+}
+
+template <size_t N>
+char* Literal(char* p, const char (&texto)[N]) {
+    return Copia(p, texto, N - 1);
+}
+
+char* Decimal(char* p, uint64_t v) {
+    return std::to_chars(p, p + 20, v).ptr;
+}
+
+char* Hexa(char* p, uint8_t b) {
+    static constexpr char Digitos[] = "0123456789ABCDEF";
+    p[0] = Digitos[b >> 4];
+    p[1] = Digitos[b & 15];
+    return p + 2;
+}
+
+std::string CampoCsv(const std::string& t) {
+    if (t.find_first_of(",\"\r\n") == std::string::npos) return t;
+    std::string s = "\"";
+    for (const char c : t) {
+        if (c == '"') s += '"';
+        s += c;
+    }
+    return s + '"';
+}
+
+std::string TextoJson(const std::string& t) {
+    static constexpr char Digitos[] = "0123456789abcdef";
+    std::string s = "\"";
+    for (const char c : t) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (b < 0x20 || b >= 0x7F) {
+            // A byte outside ASCII is taken as the character of that code.
+            s += "\\u00";
+            s += Digitos[b >> 4];
+            s += Digitos[b & 15];
+        } else {
+            s += c;
+        }
+    }
+    return s + '"';
+}
+
+} // namespace
+
+EscritorRastro::EscritorRastro(std::ostream& saida, FormatoRastro formato, uint64_t limite)
+    : FSaida(saida), FFormato(formato), FLimite(limite) {
+    FBuffer.resize(TamanhoBloco + 4 * MaximoLinha);
+    if (FFormato == FormatoRastro::Csv && FLimite == 0)
+        FUso = static_cast<size_t>(Literal(FBuffer.data(), CabecalhoCsv) - FBuffer.data());
+}
+
+char* EscritorRastro::Reserva(size_t n) {
+    if (FUso + n > FBuffer.size()) FBuffer.resize(FUso + n + FBuffer.size() / 2);
+    return FBuffer.data() + FUso;
+}
+
+void EscritorRastro::FechaLinha(char* fim) {
+    *fim++ = '\n';
+    ++FLinhas;
+    const size_t tamanho = static_cast<size_t>(fim - (FBuffer.data() + FUso));
+    if (FLimite == 0) {
+        FUso += tamanho;
+        if (FUso >= TamanhoBloco) Descarrega();
+        return;
+    }
+    // The ring keeps its strings, whose capacity is reused by the lines that follow.
+    if (FAnel.size() < FLimite) {
+        FAnel.emplace_back(FBuffer.data(), tamanho);
+    } else {
+        FAnel[FProxima].assign(FBuffer.data(), tamanho);
+        FProxima = FProxima + 1 == FAnel.size() ? 0 : FProxima + 1;
+    }
+}
+
+void EscritorRastro::Descarrega() {
+    if (FUso > 0) FSaida.write(FBuffer.data(), static_cast<std::streamsize>(FUso));
+    FUso = 0;
+}
+
+bool EscritorRastro::Termina() {
+    if (!FTerminado && FLimite > 0) {
+        if (FFormato == FormatoRastro::Csv) FSaida.write(CabecalhoCsv, sizeof CabecalhoCsv - 1);
+        for (size_t i = 0; i < FAnel.size(); ++i) {
+            const std::string& l = FAnel[(FProxima + i) % FAnel.size()];
+            FSaida.write(l.data(), static_cast<std::streamsize>(l.size()));
+        }
+        FAnel.clear();
+    }
+    FTerminado = true;
+    Descarrega();
+    FSaida.flush();
+    return static_cast<bool>(FSaida);
+}
+
+// The disassembly of an instruction depends on the eight bytes at its PC, the base and the
+// mode: a loop is disassembled once.
+const std::string& EscritorRastro::TextoMnemonico(const Maquina& m) {
+    const RegistroInstrucao& u = m.Ultima;
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, u.BytesMnemonico.data(), sizeof bytes);
+    const auto modo = static_cast<uint8_t>((u.Decimal ? 1 : 0) | (u.Compatibilidade ? 2 : 0) |
+                                           (u.Reiniciado ? 4 : 0));
+    uint64_t h = (bytes ^ modo) * 0x9E3779B97F4A7C15u;
+    Mnemonico& e = FMnemonicos[(h >> 40) % FMnemonicos.size()];
+    if (e.Modo != modo || e.Bytes != bytes) {
+        const std::string texto = kwarp16::TextoMnemonico(m);
+        e.Texto = FFormato == FormatoRastro::Csv ? CampoCsv(texto) : TextoJson(texto);
+        e.Bytes = bytes;
+        e.Modo = modo;
+    }
+    return e.Texto;
+}
+
+char* EscritorRastro::Registradores(char* p, const Maquina& m) {
+    const bool csv = FFormato == FormatoRastro::Csv;
+    p = csv ? Literal(p, ",") : Literal(p, ",\"r\":[");
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0) *p++ = ',';
+        p = Decimal(p, m.Reg[i]);
+    }
+    if (csv) {
+        const uint8_t f[] = {m.FlagN, m.FlagZ, m.FlagV, m.FlagC};
+        for (const uint8_t b : f) {
+            *p++ = ',';
+            *p++ = static_cast<char>('0' + (b & 1));
+        }
+        return p;
+    }
+    p = Literal(p, "],\"n\":");
+    *p++ = static_cast<char>('0' + (m.FlagN & 1));
+    p = Literal(p, ",\"z\":");
+    *p++ = static_cast<char>('0' + (m.FlagZ & 1));
+    p = Literal(p, ",\"v\":");
+    *p++ = static_cast<char>('0' + (m.FlagV & 1));
+    p = Literal(p, ",\"c\":");
+    *p++ = static_cast<char>('0' + (m.FlagC & 1));
+    return p;
+}
+
+namespace {
+
+// The writes column: "a=v a=v" (CSV) or ,"writes":[[a,v],[a,v]] (JSON).
+template <class Endereco>
+char* Escritas(char* p, bool csv, const Maquina& m, int n, Endereco endereco) {
+    if (!csv) p = Literal(p, ",\"writes\":[");
+    for (int i = 0; i < n; ++i) {
+        const uint16_t a = endereco(i);
+        if (csv) {
+            if (i > 0) *p++ = ' ';
+            p = Decimal(p, a);
+            *p++ = '=';
+            p = Decimal(p, m.Memoria[a]);
+        } else {
+            if (i > 0) *p++ = ',';
+            *p++ = '[';
+            p = Decimal(p, a);
+            *p++ = ',';
+            p = Decimal(p, m.Memoria[a]);
+            *p++ = ']';
+        }
+    }
+    if (!csv) *p++ = ']';
+    return p;
+}
+
+// kind, count and pc, the start of every line.
+char* Inicio(char* p, bool csv, const char* tipo, size_t n, const Maquina& m, uint16_t pc) {
+    if (csv) {
+        p = Copia(p, tipo, n);
+        *p++ = ',';
+    } else {
+        p = Literal(p, "{\"kind\":\"");
+        p = Copia(p, tipo, n);
+        p = Literal(p, "\",\"count\":");
+    }
+    p = Decimal(p, static_cast<uint64_t>(m.ContInstrucoes));
+    p = csv ? Literal(p, ",") : Literal(p, ",\"pc\":");
+    return Decimal(p, pc);
+}
+
+} // namespace
+
+void EscritorRastro::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) {
+    const bool csv = FFormato == FormatoRastro::Csv;
+    const std::string& mnemonico = TextoMnemonico(m);
+    char* p = Reserva(MaximoLinha + mnemonico.size());
+    p = Inicio(p, csv, "instr", 5, m, pc);
+    p = csv ? Literal(p, ",") : Literal(p, ",\"bytes\":\"");
+    const RegistroInstrucao& u = m.Ultima;
+    for (int i = 0; i < u.TamanhoRI; ++i) {
+        if (i > 0) *p++ = ' ';
+        p = Hexa(p, u.BytesRI[i]);
+    }
+    p = csv ? Literal(p, ",") : Literal(p, "\",\"mnemonic\":");
+    p = Copia(p, mnemonico.data(), mnemonico.size());
+    p = Registradores(p, m);
+    if (csv) *p++ = ',';
+    p = Escritas(p, csv, m, a.NEscritas, [&a](int i) { return a.Escritas[i].Endereco; });
+    p = csv ? Literal(p, ",") : Literal(p, "}");
+    FechaLinha(p);
+}
+
+void EscritorRastro::Interrupcao(const Maquina& m) {
+    const bool csv = FFormato == FormatoRastro::Csv;
+    char* p = Reserva(MaximoLinha);
+    p = Inicio(p, csv, "irq", 3, m, m.Reg[7]);
+    if (csv) p = Literal(p, ",,");
+    p = Registradores(p, m);
+    if (csv) *p++ = ',';
+    // The entry pushed the return address (at SP+2) and the status word (at SP), then set
+    // the interrupt status and cleared the master enable.
+    const uint16_t sp = m.Reg[6];
+    const uint16_t enderecos[] = {static_cast<uint16_t>(sp + 2), static_cast<uint16_t>(sp + 3), sp,
+                                  static_cast<uint16_t>(sp + 1), EndStatusInt, EndHabilitaInt};
+    p = Escritas(p, csv, m, 6, [&enderecos](int i) { return enderecos[i]; });
+    p = csv ? Literal(p, ",") : Literal(p, "}");
+    FechaLinha(p);
+}
+
+void EscritorRastro::Tecla(const Maquina& m, uint8_t codigo) {
+    const bool csv = FFormato == FormatoRastro::Csv;
+    char* p = Reserva(MaximoLinha);
+    p = Inicio(p, csv, "key", 3, m, m.Reg[7]);
+    if (csv) p = Literal(p, ",,,,,,,,,,,,,,,");
+    const uint16_t enderecos[] = {EndStatusTeclado, EndDadoTeclado, EndStatusInt};
+    p = Escritas(p, csv, m, m.ModoCompatibilidade ? 2 : 3, [&enderecos](int i) { return enderecos[i]; });
+    p = csv ? Literal(p, ",") : Literal(p, ",\"key\":");
+    p = Decimal(p, codigo);
+    if (!csv) *p++ = '}';
+    FechaLinha(p);
+}
+
+} // namespace kwarp16

@@ -1,0 +1,79 @@
+// The trace of a run as a text file: one line per executed instruction, per character
+// typed on the keyboard and per interrupt entry, as CSV (with a header line) or as JSON
+// Lines. Every line is made from the machine alone, so that two runs with the same image
+// and the same events give the same file byte for byte.
+//
+// Columns (CSV; the JSON keys have the same names, and a JSON line leaves out the keys that
+// are empty in CSV):
+//   kind      instr, key or irq
+//   count     ContInstrucoes after the instruction (for key and irq, at that moment)
+//   pc        instr: where the instruction began; key: the PC at that moment; irq: the
+//             handler's address (the PC after the entry)
+//   bytes     instr: the instruction's bytes (the "RI:" bytes) as hexadecimal pairs, "93 C0"
+//   mnemonic  instr: the instruction as the disassembler shows it, in the base in force
+//   r0..r7    instr and irq: the registers after it (in JSON, one array "r")
+//   n z v c   instr and irq: the flags after it
+//   writes    the bytes written, "address=value" separated by blanks (in JSON, an array of
+//             [address, value] pairs), each value read after the instruction or event:
+//             instr: its data writes, I/O stores included; key: the keyboard status and
+//             data bytes (and the interrupt status, in normal mode); irq: the return
+//             address and status pushed, the interrupt status and the enable byte
+//   key       key: the character's code
+// Numbers are decimal apart from the bytes column. A CSV field holding a comma or a quote
+// is quoted, with its quotes doubled.
+#pragma once
+
+#include "machine/Depuracao.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kwarp16 {
+
+enum class FormatoRastro { Csv, JsonLinhas };
+
+class EscritorRastro final : public Rastreador {
+  public:
+    // limite > 0 keeps only the last limite lines (the CSV header apart), written by
+    // Termina; otherwise lines go to saida in large blocks as they come.
+    EscritorRastro(std::ostream& saida, FormatoRastro formato, uint64_t limite = 0);
+
+    void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override;
+    void Interrupcao(const Maquina& m) override;
+    void Tecla(const Maquina& m, uint8_t codigo) override;
+
+    // Writes what is still held and flushes the stream; false when the stream failed.
+    bool Termina();
+    // Lines made so far (kept or not), the header apart.
+    uint64_t Linhas() const { return FLinhas; }
+
+  private:
+    struct Mnemonico {
+        uint64_t Bytes = 0;
+        uint8_t Modo = 0xFF; // bit 0 decimal, bit 1 compatibility; 0xFF unused
+        std::string Texto;   // already quoted or escaped for the format
+    };
+
+    char* Reserva(size_t n);
+    void FechaLinha(char* fim);
+    const std::string& TextoMnemonico(const Maquina& m);
+    char* Registradores(char* p, const Maquina& m);
+    void Descarrega();
+
+    std::ostream& FSaida;
+    FormatoRastro FFormato;
+    uint64_t FLimite;
+    uint64_t FLinhas = 0;
+    std::vector<char> FBuffer; // lines waiting to be written; with a limit, the line being made
+    size_t FUso = 0;
+    std::vector<std::string> FAnel; // with a limit: the last lines, FProxima the oldest
+    size_t FProxima = 0;
+    std::array<Mnemonico, 1024> FMnemonicos; // disassembled texts, by the bytes at the PC
+    bool FTerminado = false;
+};
+
+} // namespace kwarp16
