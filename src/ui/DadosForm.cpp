@@ -1,6 +1,7 @@
 #include "ui/DadosForm.h"
 
 #include "codetools/Numeros.h"
+#include "machine/Depuracao.h"
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
 #include "ui/CampoEdicao.h"
@@ -9,7 +10,10 @@
 #include "ui/ModeloMemoria.h"
 #include "ui/SinaisPainel.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QShowEvent>
 
 namespace kwarp16 {
@@ -18,6 +22,9 @@ namespace {
 
 constexpr int LarguraEditDado = 41;
 constexpr int LinhaInicial = 1025; // address 1024, where the data area begins
+const QColor CorVigia(255, 200, 200);     // a watched row's address cell
+const QColor CorMarcaVigia(192, 0, 0);    // the bar at its left edge
+constexpr int LarguraMarcaVigia = 3;
 
 } // namespace
 
@@ -35,13 +42,72 @@ TDadosForm::TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QW
     // Enter and Esc are handled on key-down; their characters would only beep.
     EditDado->AoCaractere = [](QChar c) { return c == QChar(13) || c == QChar(27); };
 
+    // Vigiar Escrita: the row's context menu, and Ctrl+W anywhere in the window (no
+    // character, so typing into the field is not disturbed).
+    AcaoVigiar = new QAction(QStringLiteral("&Vigiar Escrita"), this);
+    AcaoVigiar->setObjectName(QStringLiteral("AcaoVigiarEscrita"));
+    AcaoVigiar->setCheckable(true);
+    AcaoVigiar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    AcaoVigiar->setShortcutContext(Qt::WindowShortcut);
+    AcaoVigiar->setStatusTip(QStringLiteral("Para a execução quando o byte for escrito"));
+    AcaoVigiar->setEnabled(false);
+    addAction(AcaoVigiar);
+    connect(AcaoVigiar, &QAction::triggered, this, &TDadosForm::AlternaVigia);
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid, &QWidget::customContextMenuRequested, this, &TDadosForm::MenuDaLinha);
+    Grid->DefineDesenhista([this](QPainter& p, const QRect& c, int linha, bool selecionada) {
+        DesenhaVigia(p, c, linha, selecionada);
+    });
+
     if (TSinaisPainel* s = SinaisDe(painel)) {
         connect(s, &TSinaisPainel::TudoMudou, this, [this] {
             RepintaGrade();
             AtualizaCampoDado();
         });
         connect(s, &TSinaisPainel::BaseMudou, this, &TDadosForm::AtualizaRotulo);
+        connect(s, &TSinaisPainel::VigiasMudaram, this, [this] { Grid->viewport()->update(); });
     }
+}
+
+void TDadosForm::DefineDepurador(Depurador* depurador) {
+    FDepurador = depurador;
+    AcaoVigiar->setEnabled(depurador != nullptr);
+    Grid->viewport()->update();
+}
+
+void TDadosForm::AlternaVigia() {
+    if (!FDepurador) return;
+    const auto a = static_cast<uint16_t>(Endereco());
+    constexpr auto escrita = static_cast<uint8_t>(TipoVigia::Escrita);
+    const bool antes = FDepurador->VigiasDoByte(a) & escrita;
+    const bool vigiado = FDepurador->AlternaVigiaEscrita(a);
+    AcaoVigiar->setChecked(vigiado);
+    // A range set in the Watchpoints dialog goes on watching the byte.
+    if (antes && vigiado) Painel.MostraMensagem("O byte continua vigiado por um intervalo.");
+    if (TSinaisPainel* s = SinaisDe(Painel)) {
+        emit s->VigiasMudaram();
+    } else {
+        Grid->viewport()->update();
+    }
+}
+
+void TDadosForm::MenuDaLinha(const QPoint& ponto) {
+    const QModelIndex i = Grid->indexAt(ponto);
+    if (!i.isValid()) return;
+    Grid->DefineLinha(i.row() + 1);
+    AcaoVigiar->setChecked(FDepurador && (FDepurador->VigiasDoByte(static_cast<uint16_t>(i.row())) &
+                                          static_cast<uint8_t>(TipoVigia::Escrita)));
+    QMenu menu(this);
+    menu.addAction(AcaoVigiar);
+    menu.exec(Grid->viewport()->mapToGlobal(ponto));
+}
+
+// A watched byte's address cell is tinted, with a bar at its left edge that stays on the
+// selected row.
+void TDadosForm::DesenhaVigia(QPainter& p, const QRect& c, int linha, bool selecionada) const {
+    if (!FDepurador || !FDepurador->VigiasDoByte(static_cast<uint16_t>(linha - 1))) return;
+    if (!selecionada) p.fillRect(c, CorVigia);
+    p.fillRect(QRect(c.left(), c.top(), LarguraMarcaVigia, c.height()), CorMarcaVigia);
 }
 
 QString TDadosForm::Numero(int v) const {
@@ -94,6 +160,7 @@ bool TDadosForm::EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods) {
         if (byte != M.Memoria[a]) {
             M.Memoria[a] = byte;
             M.MemoriaModificada = true;
+            emit MaquinaEditada();
             Painel.AtualizaTudo();
         }
         Grid->DefineLinha(a + 2);

@@ -3,8 +3,11 @@
 
 #include "ui/JanelaMemoria.h"
 
+class QAction;
+
 namespace kwarp16 {
 
+class Depurador;
 class TModeloDados;
 
 class TDadosForm : public TJanelaMemoria {
@@ -20,6 +23,10 @@ class TDadosForm : public TJanelaMemoria {
     void AtualizaCampoDado();
     // The address label shows "[" + FormataNumero(selected address) + "]:".
     void AtualizaRotulo();
+    // The watchpoints that Vigiar Escrita sets and the rows mark (not owned; none at first).
+    void DefineDepurador(Depurador* depurador);
+    // Vigiar Escrita on the selected row: a write watchpoint on its byte, set or removed.
+    void AlternaVigia();
 
   protected:
     void showEvent(QShowEvent* evento) override;
@@ -30,8 +37,12 @@ class TDadosForm : public TJanelaMemoria {
     void GridClick();
     void AtualizaCampo();
     bool EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods);
+    void MenuDaLinha(const QPoint& ponto);
+    void DesenhaVigia(QPainter& p, const QRect& c, int linha, bool selecionada) const;
 
     TModeloDados* Modelo = nullptr;
+    Depurador* FDepurador = nullptr;
+    QAction* AcaoVigiar = nullptr;
 };
 
 } // namespace kwarp16

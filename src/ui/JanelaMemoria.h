@@ -36,6 +36,8 @@ class TJanelaMemoria : public QWidget {
     void Fechada();
     // The window system framed the window (or changed its frame): its outer size changed.
     void Emoldurada();
+    // The user changed memory or the PC here by hand.
+    void MaquinaEditada();
 
   protected:
     TJanelaMemoria(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, const QString& titulo,

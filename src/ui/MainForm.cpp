@@ -54,6 +54,7 @@ TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::stri
     // The buttons' tooltips show whichever window of the program is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     ConstroiMenu();
+    IniciaDepuracao();
     menuBar()->setFont(FonteJanela(11, false));
     ConstroiControles();
     setFixedSize(sizeHint());
@@ -105,6 +106,7 @@ void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDispl
                 [this] { MnuVisualizarPrograma->setChecked(false); });
         connect(programa, &TProgramaForm::CorCaptionR7, this, &TMainForm::AtualizaCorR7);
         connect(programa, &TProgramaForm::Emoldurada, this, &TMainForm::MoveJanelas);
+        connect(programa, &TProgramaForm::MaquinaEditada, this, &TMainForm::MaquinaAlterada);
         // A double click in the listing zeroed the counters.
         connect(programa, &TProgramaForm::ContadoresAlterados, this, [this] {
             LcdAcessos->SetValue(QString::number(FMaquina.ContAcessos));
@@ -116,6 +118,8 @@ void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDispl
         connect(dados, &TDadosForm::Fechada, this,
                 [this] { MnuVisualizarDados->setChecked(false); });
         connect(dados, &TDadosForm::Emoldurada, this, &TMainForm::MoveJanelas);
+        connect(dados, &TDadosForm::MaquinaEditada, this, &TMainForm::MaquinaAlterada);
+        dados->DefineDepurador(&FDepurador);
     }
 }
 

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "files/ComandosMemoria.h"
+#include "machine/Depuracao.h"
 #include "machine/Painel.h"
+#include "ui/GravacaoRastro.h"
 #include "ui/PainelQt.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +51,10 @@ class TMainForm : public QMainWindow {
     ~TMainForm() override;
 
     PainelFrontal& Painel() { return FPainel; }
+    // The history, watchpoints and trace of the runs and steps made from this window.
+    Depurador& Depuracao() { return FDepurador; }
+    // What Gravar Rastro opens the chosen file with.
+    void DefineFabricaRastro(FabricaRastro fabrica) { FFabricaRastro = std::move(fabrica); }
     // The batch ran during creation: the program ends without showing its windows.
     bool FimSolicitado() const { return FFimSolicitado; }
     // Loads the file named on the command line as Arquivo > Carregar would.
@@ -111,6 +119,15 @@ class TMainForm : public QMainWindow {
     void MnuExecContarInterrupClick();
     void MnuExecZerarInterrupClick();
     void MnuExecHabilitarCompatClick();
+    void MnuExecVoltarPassoClick();
+    void MnuExecVoltarNPassosClick();
+    void MnuExecGuardarHistoricoClick();
+    void MnuExecLimiteHistoricoClick();
+    void MnuExecWatchpointsClick();
+    void MnuExecGravarRastroClick();
+    // The machine was changed by hand or by a command, not by instructions: the history no
+    // longer leads back from it.
+    void MaquinaAlterada();
     void TimerCPUTimer();
     void TimerStatusTimer();
 
@@ -150,10 +167,24 @@ class TMainForm : public QMainWindow {
     void AtualizaCorR7(bool linhaDoPC);
     void TrocaVisibilidade(QAction* item, QWidget* janela);
     void AlteraValor(const std::string& titulo, const std::string& pergunta, int registrador);
+    // The Depurador as the settings and the menu have it.
+    void IniciaDepuracao();
+    // Runs a command; when it changed the machine, the history is cleared.
+    struct EstadoMaquina;
+    void Altera(const std::function<void()>& comando);
+    // Voltar Passo and Voltar N Passos.
+    void VoltaPassos(size_t n);
+    // The history items are enabled while there is history and no run.
+    void AtualizaItensHistorico();
+    void TerminaRastro();
 
     Maquina& FMaquina;
     Dialogos& FDialogos;
     PainelQt FPainel;
+    Depurador FDepurador;
+    FabricaRastro FFabricaRastro = AbreRastroArquivo;
+    std::unique_ptr<Rastreador> FRastro; // Gravar Rastro's open file
+    DialogoArquivo FDialogoRastro = DialogoGravarRastro();
     QPointer<TProgramaForm> FPrograma;
     QPointer<TDadosForm> FDados;
     QPointer<TDisplayForm> FDisplay;
@@ -204,6 +235,10 @@ class TMainForm : public QMainWindow {
     QAction* MnuExecContarInterrup = nullptr;
     QAction* MnuExecZerarInterrup = nullptr;
     QAction* MnuExecHabilitarCompat = nullptr;
+    QAction* MnuExecVoltarPasso = nullptr;
+    QAction* MnuExecVoltarNPassos = nullptr;
+    QAction* MnuExecGuardarHistorico = nullptr;
+    QAction* MnuExecGravarRastro = nullptr;
 
     // The file dialogs, each remembering the name last chosen in it.
     DialogosArquivoMemoria FArquivos;

@@ -14,20 +14,24 @@ namespace kwarp16 {
 
 void TMainForm::DefineSalvarTexto(TSalvarTextoForm* salvarTexto) { FSalvarTexto = salvarTexto; }
 
-void TMainForm::MnuArqCarregarClick() { ComandoCarregar(FMaquina, FPainel, FDialogos, FArquivos); }
+// Every command that may change memory or the registers clears the history when it did.
+
+void TMainForm::MnuArqCarregarClick() {
+    Altera([this] { ComandoCarregar(FMaquina, FPainel, FDialogos, FArquivos); });
+}
 
 void TMainForm::AbreArquivo(const std::string& caminho) {
     // A source (anything that is neither named nor marked as a memory image) is assembled,
     // as Montar Programa does; an image is loaded as Carregar does.
     if (!TemExtensaoImagem(caminho) && !TemAssinaturaImagem(caminho)) {
-        FMontagem->MontaArquivo(caminho);
+        Altera([&] { FMontagem->MontaArquivo(caminho); });
         return;
     }
-    CarregaArquivoEscolhido(FMaquina, FPainel, FDialogos, FArquivos, caminho);
+    Altera([&] { CarregaArquivoEscolhido(FMaquina, FPainel, FDialogos, FArquivos, caminho); });
 }
 
 void TMainForm::MnuArqCargaParcialClick() {
-    ComandoCargaParcial(FMaquina, FPainel, FDialogos, FArquivos);
+    Altera([this] { ComandoCargaParcial(FMaquina, FPainel, FDialogos, FArquivos); });
 }
 
 void TMainForm::MnuArqSalvarClick() { ComandoSalvar(FMaquina, FPainel, FDialogos, FArquivos); }
@@ -52,8 +56,12 @@ void TMainForm::MnuEditIrParaClick() {
     }
 }
 
-void TMainForm::MnuEditZerarClick() { ZeraMemoria(FMaquina, FPainel, FDialogos); }
+void TMainForm::MnuEditZerarClick() {
+    Altera([this] { ZeraMemoria(FMaquina, FPainel, FDialogos); });
+}
 
-void TMainForm::MnuEditCopiarClick() { CopiaMemoria(FMaquina, FPainel, FDialogos); }
+void TMainForm::MnuEditCopiarClick() {
+    Altera([this] { CopiaMemoria(FMaquina, FPainel, FDialogos); });
+}
 
 } // namespace kwarp16

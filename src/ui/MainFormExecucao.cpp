@@ -32,6 +32,9 @@ void TMainForm::MarcaExecucao() {
     TimerStatus->stop();
     TimerStatus->setInterval(5000);
     StatusBar->setText(QStringLiteral("Rodando..."));
+    // No stepping back while the run changes the machine.
+    MnuExecVoltarPasso->setEnabled(false);
+    MnuExecVoltarNPassos->setEnabled(false);
     MnuExecRodar->setText(QStringLiteral("Pa&rar"));
     MnuExecRodar->setStatusTip(QStringLiteral("Cancela a execução do programa"));
     SBRodar->setToolTip(QStringLiteral("Parar (F9)"));
@@ -101,26 +104,31 @@ void TMainForm::keyPressEvent(QKeyEvent* evento) {
 // Executar.
 
 void TMainForm::MnuExecRodarClick() {
+    const bool inicia = !FMaquina.Rodando; // not a stop request made from inside a run
     FPainel.Roda();
+    if (inicia) AtualizaItensHistorico();
     // The run that ended here (not a stop request made from inside it) leaves the keyboard
     // in the program window's entry field.
     if (!FMaquina.Rodando && FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
 }
 
 void TMainForm::MnuExecPassoClick() {
-    ExecutaInstrucao(FMaquina, FPainel);
+    ExecutaInstrucao(FMaquina, FPainel, &FDepurador);
     if (FPrograma) FPrograma->SelecionaLinha(FMaquina.Reg[7] + 1);
     AtualizaTudo();
+    AtualizaItensHistorico();
     if (FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
 }
 
 void TMainForm::MnuExecAlterarPCClick() {
-    AlteraValor("Alterar PC", "Digite o novo valor do PC:", 7);
+    Altera([this] { AlteraValor("Alterar PC", "Digite o novo valor do PC:", 7); });
 }
 
 void TMainForm::AlterarRegsClick(int registrador) {
-    AlteraValor("Alterar Registrador",
-                "Digite o novo valor do R" + std::to_string(registrador) + ":", registrador);
+    Altera([this, registrador] {
+        AlteraValor("Alterar Registrador",
+                    "Digite o novo valor do R" + std::to_string(registrador) + ":", registrador);
+    });
 }
 
 // The input box of Alterar PC and Alterar Registrador. Cancel gives back the initial text,
@@ -150,9 +158,11 @@ void TMainForm::AlteraValor(const std::string& titulo, const std::string& pergun
 }
 
 void TMainForm::MnuExecZerarPCClick() {
-    FMaquina.Reg[7] = 0;
-    FMaquina.ContAcessos = 0;
-    FMaquina.ContInstrucoes = 0;
+    Altera([this] {
+        FMaquina.Reg[7] = 0;
+        FMaquina.ContAcessos = 0;
+        FMaquina.ContInstrucoes = 0;
+    });
     AtualizaPC();
     MostraContadores();
 }
@@ -172,6 +182,8 @@ void TMainForm::MnuExecZerarInterrupClick() {
 void TMainForm::MnuExecHabilitarCompatClick() {
     Maquina& m = FMaquina;
     DefineModoCompatibilidade(m, MnuExecHabilitarCompat->isChecked());
+    // Steps taken in the other mode are not undone in this one.
+    MaquinaAlterada();
     if (m.ModoCompatibilidade) {
         MnuExecContarInterrup->setChecked(false);
         MnuExecContarInterrup->setEnabled(false);

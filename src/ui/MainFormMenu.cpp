@@ -38,14 +38,16 @@ QString Texto(const char* s) {
 } // namespace
 
 void TMainForm::MnuArqMontarClick() {
-    FMontagem->MnuArqMontarClick();
+    Altera([this] { FMontagem->MnuArqMontarClick(); });
 }
 
 void TMainForm::MnuArqRemontarClick() {
-    FMontagem->MnuArqRemontarClick();
+    Altera([this] { FMontagem->MnuArqRemontarClick(); });
 }
 
 void TMainForm::SelecionaMontado(int endereco) {
+    // Also a reassembly on its own, when the source changed on disk.
+    MaquinaAlterada();
     if (FPrograma && endereco >= 0) FPrograma->SelecionaLinha(endereco + 1);
 }
 
@@ -142,6 +144,27 @@ void TMainForm::ConstroiMenu() {
         {Exec, "MnuExecHabilitarCompat", "Habilitar Modo de Compatibilidade (Kwarp16)", "",
          "Desabilita o sistema de interrupção.", Marca::Desmarcada, true,
          &TMainForm::MnuExecHabilitarCompatClick, &TMainForm::MnuExecHabilitarCompat},
+        {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        // Enabled while there is history and no run.
+        {Exec, "MnuExecVoltarPasso", "&Voltar Passo", "Shift+F8",
+         "Desfaz a última instrução executada", N, false, &TMainForm::MnuExecVoltarPassoClick,
+         &TMainForm::MnuExecVoltarPasso},
+        {Exec, "MnuExecVoltarNPassos", "Voltar &N Passos...", "",
+         "Desfaz as últimas instruções executadas", N, false,
+         &TMainForm::MnuExecVoltarNPassosClick, &TMainForm::MnuExecVoltarNPassos},
+        {Exec, "MnuExecGuardarHistorico", "&Guardar Histórico", "",
+         "Guarda as instruções executadas para voltar", Marca::Marcada, true,
+         &TMainForm::MnuExecGuardarHistoricoClick, &TMainForm::MnuExecGuardarHistorico},
+        {Exec, "MnuExecLimiteHistorico", "&Limite do Histórico...", "",
+         "Memória usada pelo histórico, em MiB", N, true,
+         &TMainForm::MnuExecLimiteHistoricoClick, nullptr},
+        {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Exec, "MnuExecWatchpoints", "&Watchpoints...", "",
+         "Lista, acrescenta e remove watchpoints", N, true, &TMainForm::MnuExecWatchpointsClick,
+         nullptr},
+        {Exec, "MnuExecGravarRastro", "Gravar Ras&tro...", "",
+         "Grava em um arquivo cada instrução executada", Marca::Desmarcada, true,
+         &TMainForm::MnuExecGravarRastroClick, &TMainForm::MnuExecGravarRastro},
 
         {Ajuda, "MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", N, true,
          &TMainForm::MnuHelpSobreClick, nullptr},

@@ -71,7 +71,7 @@ void PainelQt::MostraEstatisticas(const std::string& texto) {
 }
 
 void PainelQt::Roda() {
-    RodaPrograma(FMaquina, *this);
+    RodaPrograma(FMaquina, *this, FDepurador);
 }
 
 void PainelQt::MostraEstadoDaExecucao() {

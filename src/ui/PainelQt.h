@@ -16,6 +16,7 @@
 namespace kwarp16 {
 
 struct Maquina;
+class Depurador;
 class TMainForm;
 
 class PainelQt final : public PainelFrontal {
@@ -44,6 +45,11 @@ class PainelQt final : public PainelFrontal {
     TSinaisPainel& Sinais() { return FSinais; }
     // The number base changed.
     void MudouBase() { emit FSinais.BaseMudou(); }
+    // A watchpoint was set or removed.
+    void MudouVigias() { emit FSinais.VigiasMudaram(); }
+
+    // The Depurador the runs go through (not owned).
+    void DefineDepurador(Depurador* depurador) { FDepurador = depurador; }
 
     // RodaPrograma with this panel: starts a run, or asks the one in progress to stop.
     void Roda();
@@ -60,6 +66,7 @@ class PainelQt final : public PainelFrontal {
   private:
     TMainForm& FForm;
     Maquina& FMaquina;
+    Depurador* FDepurador = nullptr;
     TSinaisPainel FSinais;
     IntervaloBombas FIntervalo{InstrucoesPorConsulta};
     bool FDisplayPendente = false;

@@ -127,6 +127,7 @@ void TProgramaForm::GridDblClick() {
     M.ContInstrucoes = 0;
     Painel.AtualizaPC();
     emit ContadoresAlterados();
+    emit MaquinaEditada();
 }
 
 void TProgramaForm::GridTopLeftChanged() {
@@ -155,6 +156,7 @@ bool TProgramaForm::EditDadoKeyDown(int tecla, Qt::KeyboardModifiers mods) {
         }
         const int n = MontaInstrucao(M, Painel, texto.toStdString(), static_cast<uint16_t>(a));
         if (n >= 1 && n <= 9) {
+            emit MaquinaEditada();
             Grid->DefineLinha(a + 1 + n);
         } else {
             EditDadoEsc();

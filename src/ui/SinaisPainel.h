@@ -19,6 +19,8 @@ class TSinaisPainel final : public QObject {
     void DisplayMudou();
     // The number base changed: texts that are not views of memory are rewritten.
     void BaseMudou();
+    // A watchpoint was set or removed: the rows that mark them are drawn anew.
+    void VigiasMudaram();
 };
 
 // The signals of the program's front panel; nullptr for any other panel (the tests'

@@ -120,7 +120,22 @@ TEST_F(JanelaInicio, MenuCompleto) {
            "Zera contadores de pedidos de interrupção.", -1, true},
           {"-", "", "", "", -1, true},
           {"MnuExecHabilitarCompat", "Habilitar Modo de Compatibilidade (Kwarp16)", "",
-           "Desabilita o sistema de interrupção.", 0, true}}},
+           "Desabilita o sistema de interrupção.", 0, true},
+          {"-", "", "", "", -1, true},
+          // Nothing to undo yet.
+          {"MnuExecVoltarPasso", "&Voltar Passo", "Shift+F8",
+           "Desfaz a última instrução executada", -1, false},
+          {"MnuExecVoltarNPassos", "Voltar &N Passos...", "",
+           "Desfaz as últimas instruções executadas", -1, false},
+          {"MnuExecGuardarHistorico", "&Guardar Histórico", "",
+           "Guarda as instruções executadas para voltar", 1, true},
+          {"MnuExecLimiteHistorico", "&Limite do Histórico...", "",
+           "Memória usada pelo histórico, em MiB", -1, true},
+          {"-", "", "", "", -1, true},
+          {"MnuExecWatchpoints", "&Watchpoints...", "", "Lista, acrescenta e remove watchpoints",
+           -1, true},
+          {"MnuExecGravarRastro", "Gravar Ras&tro...", "",
+           "Grava em um arquivo cada instrução executada", 0, true}}},
         {"MnuHelp", {{"MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", -1, true}}},
     };
     const std::map<std::string, std::pair<const char*, const char*>> titulos = {

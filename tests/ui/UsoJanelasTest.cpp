@@ -165,7 +165,12 @@ TEST_F(UsoJanelas, LinhaDeStatusMostraCadaTextoInteiro) {
          {"Breakpoint atingido. Execução terminada.", "HLT atingido. Execução terminada.",
           "Execução cancelada pelo usuário.", "ERRO: 6 bytes passam do fim da memória.",
           "ERRO: Arquivo incompatível com KWARP 16.",
-          "Arquivo gerado em versão antiga: faltou 1 byte."}) {
+          "Arquivo gerado em versão antiga: faltou 1 byte.",
+          "Watchpoint atingido em 65535 (PC=65535).",
+          "Histórico esgotado: passos antigos descartados.",
+          "Histórico descartado: a máquina mudou.",
+          "Início do histórico: 65534 passos desfeitos.",
+          "O byte continua vigiado por um intervalo."}) {
         EXPECT_LE(QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8(texto)),
                   status->width())
             << texto;

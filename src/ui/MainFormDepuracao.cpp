@@ -1,0 +1,177 @@
+// The debugging commands of the Executar menu: stepping back through the history, the
+// history's own switch and limit, the watchpoints and the trace file.
+#include "codetools/Numeros.h"
+#include "files/ArquivoMemoria.h"
+#include "machine/Maquina.h"
+#include "ui/MainForm.h"
+#include "ui/PainelQt.h"
+#include "ui/ProgramaForm.h"
+#include "ui/VigiasForm.h"
+
+#include <QAction>
+#include <QSettings>
+
+namespace kwarp16 {
+
+namespace {
+
+// The program's settings, in the user's configuration folder.
+QVariant LeConfiguracao(const char* chave) {
+    const QSettings c(QStringLiteral("Kwarp16"), QStringLiteral("Kwarp 16"));
+    return c.value(QString::fromLatin1(chave));
+}
+
+void GravaConfiguracao(const char* chave, const QVariant& valor) {
+    QSettings c(QStringLiteral("Kwarp16"), QStringLiteral("Kwarp 16"));
+    c.setValue(QString::fromLatin1(chave), valor);
+}
+
+// The history limit, in MiB.
+constexpr const char* ChaveLimiteHistorico = "Depuracao/LimiteHistoricoMiB";
+constexpr int LimiteHistoricoPadraoMiB = static_cast<int>(Depurador::LimiteHistoricoPadrao >> 20);
+constexpr int LimiteHistoricoMaximoMiB = 65535;
+
+int LimiteHistoricoConfigurado() {
+    bool ok = false;
+    const int mib = LeConfiguracao(ChaveLimiteHistorico).toInt(&ok);
+    return ok && mib > 0 && mib <= LimiteHistoricoMaximoMiB ? mib : LimiteHistoricoPadraoMiB;
+}
+
+std::string Passos(size_t n) {
+    return std::to_string(n) + (n == 1 ? " passo desfeito" : " passos desfeitos");
+}
+
+} // namespace
+
+void TMainForm::IniciaDepuracao() {
+    FPainel.DefineDepurador(&FDepurador);
+    FDepurador.DefineLimiteHistorico(static_cast<size_t>(LimiteHistoricoConfigurado()) << 20);
+    FDepurador.DefineHistorico(MnuExecGuardarHistorico->isChecked());
+    AtualizaItensHistorico();
+}
+
+void TMainForm::AtualizaItensHistorico() {
+    const bool pode = FDepurador.PassosGuardados() > 0 && !FMaquina.Rodando;
+    MnuExecVoltarPasso->setEnabled(pode);
+    MnuExecVoltarNPassos->setEnabled(pode);
+}
+
+void TMainForm::MaquinaAlterada() {
+    FDepurador.LimpaHistorico();
+    AtualizaItensHistorico();
+}
+
+// What instructions change, to tell whether a command changed the machine.
+struct TMainForm::EstadoMaquina {
+    std::array<uint8_t, TamanhoMemoria> Memoria;
+    std::array<uint16_t, 8> Reg;
+    std::array<uint8_t, 4> Flags;
+    int64_t Acessos, Instrucoes;
+    bool Tratando;
+
+    explicit EstadoMaquina(const Maquina& m)
+        : Memoria(m.Memoria), Reg(m.Reg), Flags{m.FlagN, m.FlagZ, m.FlagV, m.FlagC},
+          Acessos(m.ContAcessos), Instrucoes(m.ContInstrucoes), Tratando(m.TratandoInterrupcao) {}
+    bool operator==(const EstadoMaquina&) const = default;
+};
+
+void TMainForm::Altera(const std::function<void()>& comando) {
+    const auto antes = std::make_unique<EstadoMaquina>(FMaquina);
+    comando();
+    if (*antes != EstadoMaquina(FMaquina)) MaquinaAlterada();
+}
+
+// Voltar Passo and Voltar N Passos: the views show the machine as a step would have left it.
+void TMainForm::VoltaPassos(size_t n) {
+    Depurador& d = FDepurador;
+    const size_t feitos = d.Volta(FMaquina, n);
+    if (feitos == 0) {
+        // The machine no longer matched the history (a key typed, a timer tick).
+        FPainel.MostraMensagem("Histórico descartado: a máquina mudou.");
+    } else if (d.PassosGuardados() == 0 && d.HistoricoDescartado()) {
+        FPainel.MostraMensagem("Histórico esgotado: passos antigos descartados.");
+    } else if (feitos < n) {
+        FPainel.MostraMensagem("Início do histórico: " + Passos(feitos) + ".");
+    }
+    if (FPrograma) FPrograma->SelecionaLinha(FMaquina.Reg[7] + 1);
+    AtualizaTudo();
+    AtualizaItensHistorico();
+    if (FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
+}
+
+void TMainForm::MnuExecVoltarPassoClick() {
+    if (FDepurador.PassosGuardados() == 0 || FMaquina.Rodando) return;
+    VoltaPassos(1);
+}
+
+void TMainForm::MnuExecVoltarNPassosClick() {
+    if (FDepurador.PassosGuardados() == 0 || FMaquina.Rodando) return;
+    const bool decimal = FMaquina.BaseDecimal;
+    std::string resposta = FormataNumero(1, decimal);
+    if (!FDialogos.InputQuery("Voltar N Passos", "Quantos passos voltar?", resposta)) return;
+    if (Apara(resposta).empty()) return;
+    const int32_t n = LeNumero(resposta, decimal);
+    if (n < 1 || n > 65535) {
+        FPainel.MostraMensagem("ERRO: Valor inválido (" + Maiusculas(resposta) + ").");
+        return;
+    }
+    VoltaPassos(static_cast<size_t>(n));
+}
+
+void TMainForm::MnuExecGuardarHistoricoClick() {
+    FDepurador.DefineHistorico(MnuExecGuardarHistorico->isChecked());
+    AtualizaItensHistorico();
+}
+
+void TMainForm::MnuExecLimiteHistoricoClick() {
+    std::string resposta = std::to_string(FDepurador.LimiteHistorico() >> 20);
+    if (!FDialogos.InputQuery("Limite do Histórico", "Memória do histórico, em MiB:", resposta))
+        return;
+    if (Apara(resposta).empty()) return;
+    const int32_t mib = LeNumero(resposta, true);
+    if (mib < 1 || mib > LimiteHistoricoMaximoMiB) {
+        FPainel.MostraMensagem("ERRO: Valor inválido (" + Maiusculas(resposta) + ").");
+        return;
+    }
+    // A new limit starts the history afresh.
+    FDepurador.DefineLimiteHistorico(static_cast<size_t>(mib) << 20);
+    GravaConfiguracao(ChaveLimiteHistorico, mib);
+    AtualizaItensHistorico();
+}
+
+void TMainForm::MnuExecWatchpointsClick() {
+    TVigiasForm dialogo(FDepurador, FMaquina, this);
+    connect(&dialogo, &TVigiasForm::Mudaram, this, [this] { FPainel.MudouVigias(); });
+    dialogo.exec();
+}
+
+void TMainForm::MnuExecGravarRastroClick() {
+    if (!MnuExecGravarRastro->isChecked()) {
+        TerminaRastro();
+        return;
+    }
+    const auto caminho = FDialogos.EscolheArquivoSalvar(FDialogoRastro);
+    if (!caminho) {
+        MnuExecGravarRastro->setChecked(false);
+        return;
+    }
+    FDialogoRastro.NomeInicial = *caminho;
+    std::string erro;
+    std::unique_ptr<Rastreador> rastro = FFabricaRastro(*caminho, erro);
+    if (!rastro) {
+        FDialogos.MostraErro("Erro na criação do arquivo " + NomeVisivel(*caminho) + ": " + erro +
+                             ".");
+        MnuExecGravarRastro->setChecked(false);
+        return;
+    }
+    FRastro = std::move(rastro);
+    FDepurador.DefineRastro(FRastro.get());
+}
+
+// The trace file is closed; runs and steps write no more.
+void TMainForm::TerminaRastro() {
+    FDepurador.DefineRastro(nullptr);
+    FRastro.reset();
+}
+
+} // namespace kwarp16
