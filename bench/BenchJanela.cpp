@@ -15,7 +15,8 @@
 namespace kwarp16 {
 namespace {
 
-// Each iteration is one run of the mixed program, stopped by a Parar 300 ms after it began.
+// Each iteration is one run of the mixed program, stopped by a Parar 300 ms after it began;
+// with the history on (the program's default) the run takes the debugging loop.
 void BM_RodaPelaJanela(benchmark::State& state) {
     auto m = std::make_unique<Maquina>();
     DialogosQt dialogos;
@@ -24,6 +25,8 @@ void BM_RodaPelaJanela(benchmark::State& state) {
     QApplication::processEvents();
     QAction* atualizar = form.findChild<QAction*>(QStringLiteral("MnuExecAtualizarRegistradores"));
     if (atualizar->isChecked() != (state.range(0) != 0)) atualizar->trigger();
+    QAction* historico = form.findChild<QAction*>(QStringLiteral("MnuExecGuardarHistorico"));
+    if (historico->isChecked() != (state.range(1) != 0)) historico->trigger();
     bench::CarregaProgramaMisto(*m);
     int64_t total = 0;
     for (auto _ : state) {
@@ -37,9 +40,10 @@ void BM_RodaPelaJanela(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RodaPelaJanela)
-    ->ArgName("AtualizarRegistradores")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"AtualizarRegistradores", "GuardarHistorico"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

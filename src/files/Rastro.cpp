@@ -1,7 +1,9 @@
 #include "files/Rastro.h"
 
 #include "codetools/TextosInstrucao.h"
+#include "files/ArquivoSistema.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ostream>
@@ -255,6 +257,49 @@ void EscritorRastro::Tecla(const Maquina& m, uint8_t codigo) {
     p = Decimal(p, codigo);
     if (!csv) *p++ = '}';
     FechaLinha(p);
+}
+
+std::streamsize ArquivoRastro::Fluxo::xsputn(const char* s, std::streamsize n) {
+    const size_t escritos = std::fwrite(s, 1, static_cast<size_t>(n), Arquivo);
+    if (escritos != static_cast<size_t>(n) && Erro == 0) Erro = errno ? errno : EIO;
+    return static_cast<std::streamsize>(escritos);
+}
+
+ArquivoRastro::Fluxo::int_type ArquivoRastro::Fluxo::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+}
+
+int ArquivoRastro::Fluxo::sync() {
+    if (std::fflush(Arquivo) == 0) return 0;
+    if (Erro == 0) Erro = errno;
+    return -1;
+}
+
+std::unique_ptr<ArquivoRastro> ArquivoRastro::Abre(const std::string& caminho,
+                                                   FormatoRastro formato, uint64_t limite,
+                                                   std::string& erro) {
+    const AberturaArquivo a = AbreEscrita(caminho);
+    if (!a.Arquivo) {
+        erro = std::strerror(a.Erro);
+        return nullptr;
+    }
+    return std::unique_ptr<ArquivoRastro>(new ArquivoRastro(a.Arquivo, formato, limite));
+}
+
+std::string ArquivoRastro::Fecha() {
+    if (!FFluxo.Arquivo) return {};
+    const bool escrito = FEscritor.Termina();
+    int erro = FFluxo.Erro;
+    if (std::fclose(FFluxo.Arquivo) != 0 && erro == 0) erro = errno;
+    FFluxo.Arquivo = nullptr;
+    if (!escrito && erro == 0) erro = EIO;
+    return erro ? std::strerror(erro) : std::string();
+}
+
+ArquivoRastro::~ArquivoRastro() {
+    Fecha();
 }
 
 } // namespace kwarp16

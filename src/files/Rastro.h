@@ -28,7 +28,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <iosfwd>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,46 @@ class EscritorRastro final : public Rastreador {
     size_t FProxima = 0;
     std::array<Mnemonico, 1024> FMnemonicos; // disassembled texts, by the bytes at the PC
     bool FTerminado = false;
+};
+
+// A trace going to a file, opened the way the runner writes files: a named pipe without a
+// reader is an error, never a wait. The first write failure is kept for Fecha.
+class ArquivoRastro final : public Rastreador {
+  public:
+    // nullptr, with the system's reason in erro, when the file cannot be created.
+    static std::unique_ptr<ArquivoRastro> Abre(const std::string& caminho, FormatoRastro formato,
+                                               uint64_t limite, std::string& erro);
+    ~ArquivoRastro() override;
+
+    void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override {
+        FEscritor.Instrucao(m, pc, a);
+    }
+    void Interrupcao(const Maquina& m) override { FEscritor.Interrupcao(m); }
+    void Tecla(const Maquina& m, uint8_t codigo) override { FEscritor.Tecla(m, codigo); }
+
+    // Writes what is still held and closes the file: empty, or the system's reason for the
+    // first failure.
+    std::string Fecha();
+
+  private:
+    class Fluxo final : public std::streambuf {
+      public:
+        explicit Fluxo(std::FILE* f) : Arquivo(f) {}
+        std::FILE* Arquivo;
+        int Erro = 0;
+
+      protected:
+        std::streamsize xsputn(const char* s, std::streamsize n) override;
+        int_type overflow(int_type c) override;
+        int sync() override;
+    };
+
+    explicit ArquivoRastro(std::FILE* f, FormatoRastro formato, uint64_t limite)
+        : FFluxo(f), FSaida(&FFluxo), FEscritor(FSaida, formato, limite) {}
+
+    Fluxo FFluxo;
+    std::ostream FSaida;
+    EscritorRastro FEscritor;
 };
 
 } // namespace kwarp16

@@ -398,9 +398,8 @@ bool Depurador::TestaVigias(const Maquina& m, uint16_t pc, const AcessosInstruca
     auto* h = reinterpret_cast<Cabecalho*>(passo);
     h->Info |= static_cast<uint32_t>(a.NEscritas | longo << 8 | acessos << 16);
     size_t uso = sizeof(Cabecalho);
-    // All the slots, whatever their number: one fixed copy (MaximoPasso leaves room).
-    std::memcpy(passo + uso, a.Escritas.data(), sizeof a.Escritas);
-    uso += a.NEscritas * sizeof(Escrita);
+    for (int i = 0; i < a.NEscritas; ++i, uso += sizeof(Escrita))
+        std::memcpy(passo + uso, &a.Escritas[i], sizeof(Escrita));
     if (longo) [[unlikely]] {
         const EstadoLongo depois = LeLongo(m);
         std::memcpy(passo + uso, &depois, sizeof depois);

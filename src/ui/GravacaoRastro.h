@@ -16,10 +16,8 @@ namespace kwarp16 {
 using FabricaRastro =
     std::function<std::unique_ptr<Rastreador>(const std::string& caminho, std::string& erro)>;
 
-// The program's trace files: JSON Lines for a name ending in ".jsonl" (any letter case), CSV
-// otherwise. Every line is one event: an instruction (its address, its mnemonic, the
-// registers and flags after it, the bytes it wrote with their new values), an interrupt entry
-// or a key the keyboard device took. Numbers are decimal, whatever the base in force.
+// The program's trace files, in the runner's format (files/Rastro.h): JSON Lines for a name
+// ending in ".jsonl" (any letter case), CSV otherwise.
 std::unique_ptr<Rastreador> AbreRastroArquivo(const std::string& caminho, std::string& erro);
 
 // The save dialog of Gravar Rastro.

@@ -420,14 +420,15 @@ TEST_F(GravarRastro, CadaPassoEscreveUmaLinhaAteDesmarcar) {
     };
     const Caso casos[] = {
         {"passos.csv",
-         {"evento,pc,mnemonico,r0,r1,r2,r3,r4,r5,r6,r7,nzvc,escritas,tecla",
-          "instrucao,0,\"MOV (R7)+, R0\",300,0,0,0,0,0,0,4,0000,,",
-          "instrucao,4,\"MOV R0, ((R7)+)\",300,0,0,0,0,0,0,8,0000,1030:1 1031:44,"}},
+         {"kind,count,pc,bytes,mnemonic,r0,r1,r2,r3,r4,r5,r6,r7,n,z,v,c,writes,key",
+          "instr,1,0,93 C0,\"MOV (R7)+, R0\",300,0,0,0,0,0,0,4,0,0,0,0,,",
+          "instr,2,4,90 2F,\"MOV R0, ((R7)+)\",300,0,0,0,0,0,0,8,0,0,0,0,1030=1 1031=44,"}},
         {"passos.JSONL",
-         {"{\"evento\":\"instrucao\",\"pc\":0,\"mnemonico\":\"MOV (R7)+, R0\","
-          "\"r\":[300,0,0,0,0,0,0,4],\"nzvc\":\"0000\"}",
-          "{\"evento\":\"instrucao\",\"pc\":4,\"mnemonico\":\"MOV R0, ((R7)+)\","
-          "\"r\":[300,0,0,0,0,0,0,8],\"nzvc\":\"0000\",\"escritas\":[[1030,1],[1031,44]]}"}},
+         {"{\"kind\":\"instr\",\"count\":1,\"pc\":0,\"bytes\":\"93 C0\",\"mnemonic\":\"MOV (R7)+, "
+          "R0\",\"r\":[300,0,0,0,0,0,0,4],\"n\":0,\"z\":0,\"v\":0,\"c\":0,\"writes\":[]}",
+          "{\"kind\":\"instr\",\"count\":2,\"pc\":4,\"bytes\":\"90 2F\",\"mnemonic\":\"MOV R0, "
+          "((R7)+)\",\"r\":[300,0,0,0,0,0,0,8],\"n\":0,\"z\":0,\"v\":0,\"c\":0,\"writes\":[[1030,1],"
+          "[1031,44]]}"}},
     };
     QAction* gravar = Acao("MnuExecGravarRastro");
     for (const Caso& c : casos) {
@@ -471,7 +472,7 @@ TEST_F(GravarRastro, UmaExecucaoGravaSuasInstrucoesECancelarNaoMarca) {
     gravar->trigger();
     const auto linhas = Linhas(Pasta / "rodar.csv");
     ASSERT_EQ(linhas.size(), 5u) << "the header and four instructions";
-    EXPECT_EQ(linhas[4].rfind("instrucao,6,HLT,3,", 0), 0u) << linhas[4];
+    EXPECT_EQ(linhas[4].rfind("instr,4,6,F0,HLT,3,", 0), 0u) << linhas[4];
 }
 
 class LimiteHistorico : public DepuracaoJanela {

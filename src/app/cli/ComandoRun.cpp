@@ -104,33 +104,6 @@ const char* TextoTipoVigia(TipoVigia t) {
     return t == TipoVigia::Leitura ? "r" : t == TipoVigia::Mudanca ? "c" : "w";
 }
 
-// The trace file as a stream; the first failure's reason is kept.
-class FluxoArquivo final : public std::streambuf {
-  public:
-    explicit FluxoArquivo(std::FILE* f) : FArquivo(f) {}
-    int Erro = 0;
-
-  protected:
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        const size_t escritos = std::fwrite(s, 1, static_cast<size_t>(n), FArquivo);
-        if (escritos != static_cast<size_t>(n) && Erro == 0) Erro = errno ? errno : EIO;
-        return static_cast<std::streamsize>(escritos);
-    }
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char ch = traits_type::to_char_type(c);
-        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-    }
-    int sync() override {
-        if (std::fflush(FArquivo) == 0) return 0;
-        if (Erro == 0) Erro = errno;
-        return -1;
-    }
-
-  private:
-    std::FILE* FArquivo;
-};
-
 std::string MensagemLimite(uint64_t limite) {
     return "Limite de " + std::to_string(limite) + " instruções atingido.";
 }
@@ -264,24 +237,19 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     for (const Vigia& v : vigias) depurador->AdicionaVigia(v);
     // The trace file is opened once the image is loaded, as --save writes: a named pipe
     // without a reader is an error, never a wait.
-    std::FILE* arquivoRastro = nullptr;
-    std::unique_ptr<FluxoArquivo> bufferRastro;
-    std::unique_ptr<std::ostream> fluxoRastro;
-    std::unique_ptr<EscritorRastro> escritor;
+    std::unique_ptr<ArquivoRastro> rastro;
     if (o.Rastro) {
-        const AberturaArquivo a = AbreEscrita(*o.Rastro);
-        if (!a.Arquivo) {
+        std::string erro;
+        rastro = ArquivoRastro::Abre(*o.Rastro,
+                                     o.FormatoRastro == "jsonl" ? FormatoRastro::JsonLinhas
+                                                                : FormatoRastro::Csv,
+                                     limiteRastro, erro);
+        if (!rastro) {
             ctx.Erro << "kwarp16-cli: não foi possível criar o arquivo de rastro "
-                     << TextoVisivel(*o.Rastro) << ": " << std::strerror(a.Erro) << "\n";
+                     << TextoVisivel(*o.Rastro) << ": " << erro << "\n";
             return StatusUso;
         }
-        arquivoRastro = a.Arquivo;
-        bufferRastro = std::make_unique<FluxoArquivo>(arquivoRastro);
-        fluxoRastro = std::make_unique<std::ostream>(bufferRastro.get());
-        escritor = std::make_unique<EscritorRastro>(
-            *fluxoRastro, o.FormatoRastro == "jsonl" ? FormatoRastro::JsonLinhas : FormatoRastro::Csv,
-            limiteRastro);
-        depurador->DefineRastro(escritor.get());
+        depurador->DefineRastro(rastro.get());
     }
 
     const std::string parada = o.Passos ? Passos(*m, painel, passos, limite, depurador.get())
@@ -289,13 +257,9 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     const int status = parada == "limit" ? 3 : 0;
 
     std::string erroRastro;
-    if (escritor) {
+    if (rastro) {
         depurador->DefineRastro(nullptr);
-        const bool escrito = escritor->Termina();
-        int erro = bufferRastro->Erro;
-        if (std::fclose(arquivoRastro) != 0 && erro == 0) erro = errno;
-        if (!escrito && erro == 0) erro = EIO;
-        if (erro != 0) erroRastro = std::strerror(erro);
+        erroRastro = rastro->Fecha();
     }
     size_t desfeitas = 0;
     if (o.Voltar) {

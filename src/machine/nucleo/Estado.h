@@ -14,6 +14,7 @@
 #include "machine/Maquina.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -113,9 +114,16 @@ struct CpuDepuracao : Cpu {
         AnotaLeitura(a);
         AnotaLeitura(static_cast<uint16_t>(a + 1));
     }
+    // One four-byte store per write, so that copying the slot later reads what was stored
+    // as a whole (a wider read of narrower stores waits for them to reach the cache).
     [[gnu::always_inline]] void AnotaEscrita(const Maquina& m, uint16_t a) {
+        static_assert(sizeof(AcessosInstrucao::Escrita) == 4 &&
+                      offsetof(AcessosInstrucao::Escrita, Antes) == 2);
         auto& n = Anotados;
-        if (n.NEscritas < n.Escritas.size()) n.Escritas[n.NEscritas++] = {a, m.Memoria[a]};
+        if (n.NEscritas < n.Escritas.size()) {
+            const uint32_t v = a | static_cast<uint32_t>(m.Memoria[a]) << 16;
+            std::memcpy(&n.Escritas[n.NEscritas++], &v, 4);
+        }
     }
     [[gnu::always_inline]] void AnotaEscritaPalavra(const Maquina& m, uint16_t a) {
         AnotaEscrita(m, a);
