@@ -2,6 +2,8 @@
 // watchpoints, and the errors of their arguments.
 #include "app/cli/Cli.h"
 
+#include "cli/ChamaCli.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,23 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Saida {
-    int status;
-    std::string out, err;
-};
-
-Saida Cli(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int st = ExecutaCli(args, in, out, err);
-    return {st, out.str(), err.str()};
-}
+using teste::Cli;
+using teste::Saida;
 
 std::string Le(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return teste::LeArquivo(p);
 }
 
 std::vector<std::string> Linhas(const std::string& texto) {

@@ -5,6 +5,8 @@
 #include "machine/Maquina.h"
 #include "support/Gravador.h"
 
+#include "cli/ChamaCli.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -22,22 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using Textos = std::vector<std::string>;
 
-struct Saida {
-    int Status;
-    std::string Out, Err;
-};
-
-Saida Cli(const Textos& args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int st = ExecutaCli(args, in, out, err);
-    return {st, out.str(), err.str()};
-}
-
-std::string LeArquivo(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using teste::Cli;
+using teste::LeArquivo;
+using teste::Saida;
 
 class ListingPatchTest : public ::testing::Test {
   protected:
@@ -98,8 +87,8 @@ TEST_F(ListingPatchTest, ListingIsWhatSalvarTextoWrites) {
         Textos args{"listing", img};
         args.insert(args.end(), c.Opcoes.begin(), c.Opcoes.end());
         const Saida padrao = Cli(args);
-        EXPECT_EQ(padrao.Status, 0) << padrao.Err;
-        EXPECT_EQ(padrao.Out, referencia);
+        EXPECT_EQ(padrao.status, 0) << padrao.err;
+        EXPECT_EQ(padrao.out, referencia);
 
         Textos comOut = args;
         comOut.insert(comOut.end(), {"--out", (pasta / "a.txt").string()});
@@ -107,14 +96,14 @@ TEST_F(ListingPatchTest, ListingIsWhatSalvarTextoWrites) {
         comArgumento.insert(comArgumento.begin() + 2, (pasta / "b.txt").string());
         for (const Textos& a : {comOut, comArgumento}) {
             const Saida s = Cli(a);
-            EXPECT_EQ(s.Status, 0) << s.Err;
-            EXPECT_EQ(s.Out, "");
+            EXPECT_EQ(s.status, 0) << s.err;
+            EXPECT_EQ(s.out, "");
         }
         EXPECT_EQ(LeArquivo(pasta / "a.txt"), referencia);
         EXPECT_EQ(LeArquivo(pasta / "b.txt"), referencia);
     }
     // The reference itself, in the hexadecimal case: the instruction at 0x10 and CR LF.
-    EXPECT_EQ(Cli({"listing", img, "--hex", "--program", "10", "10", "--data", "1", "0"}).Out,
+    EXPECT_EQ(Cli({"listing", img, "--hex", "--program", "10", "10", "--data", "1", "0"}).out,
               "  10   90  81                   MOV R2, R1\r\n\r\n");
 }
 
@@ -139,9 +128,9 @@ TEST_F(ListingPatchTest, ListingUsageAndFileErrors) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Args.back());
         const Saida s = Cli(c.Args);
-        EXPECT_EQ(s.Status, 2);
-        EXPECT_EQ(s.Out, "");
-        EXPECT_NE(s.Err.find(c.Erro), std::string::npos) << s.Err;
+        EXPECT_EQ(s.status, 2);
+        EXPECT_EQ(s.out, "");
+        EXPECT_NE(s.err.find(c.Erro), std::string::npos) << s.err;
     }
 }
 
@@ -187,9 +176,9 @@ TEST_F(ListingPatchTest, PatchRunsTheBatchInTheFolder) {
         args.insert(args.end(), c.Enderecos.begin(), c.Enderecos.end());
         args.insert(args.end(), {"--dir", pasta.string()});
         const Saida s = Cli(args);
-        EXPECT_EQ(s.Status, c.Status) << s.Err;
-        EXPECT_EQ(s.Out, c.Saida);
-        EXPECT_EQ(s.Err, "");
+        EXPECT_EQ(s.status, c.Status) << s.err;
+        EXPECT_EQ(s.out, c.Saida);
+        EXPECT_EQ(s.err, "");
         EXPECT_EQ(Le("a.mem"), c.A);
         EXPECT_EQ(Le("lib.mem"), lib);
         const std::string log = LeArquivo(pasta / "LogP.txt");
@@ -204,29 +193,29 @@ TEST_F(ListingPatchTest, PatchStatusForErrorsInTargetsAndForFailures) {
     Grava("lib.mem", Imagem(1));
     Grava("errado.mem", {3, 'k', '1', '6'});
     Saida s = Cli({"patch", "lib.mem", "0", "9", "0", "--dir", pasta.string()});
-    EXPECT_EQ(s.Status, 1);
-    EXPECT_EQ(s.Out, "Arquivos processados: 1\nErros: 1 (Detalhes em LogP.txt)\n");
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.out, "Arquivos processados: 1\nErros: 1 (Detalhes em LogP.txt)\n");
 
     // Not an integer: nothing runs, no log.
     fs::remove(pasta / "LogP.txt");
     s = Cli({"patch", "lib.mem", "0", "9", "1F", "--dir", pasta.string()});
-    EXPECT_EQ(s.Status, 2);
-    EXPECT_EQ(s.Err, "kwarp16-cli: '1F' não é um valor inteiro válido.\n");
+    EXPECT_EQ(s.status, 2);
+    EXPECT_EQ(s.err, "kwarp16-cli: '1F' não é um valor inteiro válido.\n");
     EXPECT_FALSE(fs::exists(pasta / "LogP.txt"));
 
     // A target too short for its signature stops the batch: no summary.
     Grava("z.mem", {3});
     s = Cli({"patch", "lib.mem", "0", "9", "0", "--dir", pasta.string()});
-    EXPECT_EQ(s.Status, 2);
-    EXPECT_EQ(s.Out, "");
-    EXPECT_NE(s.Err.find("z.mem"), std::string::npos) << s.Err;
+    EXPECT_EQ(s.status, 2);
+    EXPECT_EQ(s.out, "");
+    EXPECT_NE(s.err.find("z.mem"), std::string::npos) << s.err;
 
     // A folder that is not there is named, and nothing is created.
     s = Cli({"patch", "lib.mem", "0", "9", "0", "--dir", (pasta / "nao-existe").string()});
-    EXPECT_EQ(s.Status, 2);
-    EXPECT_NE(s.Err.find("nao-existe: " + std::string(std::strerror(ENOENT))), std::string::npos)
-        << s.Err;
-    EXPECT_EQ(s.Err.find("LogP.txt"), std::string::npos) << s.Err;
+    EXPECT_EQ(s.status, 2);
+    EXPECT_NE(s.err.find("nao-existe: " + std::string(std::strerror(ENOENT))), std::string::npos)
+        << s.err;
+    EXPECT_EQ(s.err.find("LogP.txt"), std::string::npos) << s.err;
     EXPECT_FALSE(fs::exists(pasta / "nao-existe"));
 
     // A source that is missing or not an image: the batch ran, processed nothing, and says
@@ -237,11 +226,11 @@ TEST_F(ListingPatchTest, PatchStatusForErrorsInTargetsAndForFailures) {
         SCOPED_TRACE(fonte);
         Grava("texto.mem", {'o', 'l', 'a', '!', '\n'});
         s = Cli({"patch", fonte, "0", "9", "0", "--dir", pasta.string()});
-        EXPECT_EQ(s.Status, 1) << s.Err;
-        EXPECT_EQ(s.Out, "Nenhum arquivo processado!\n");
+        EXPECT_EQ(s.status, 1) << s.err;
+        EXPECT_EQ(s.out, "Nenhum arquivo processado!\n");
     }
 
-    EXPECT_EQ(Cli({"patch", "lib.mem", "0", "9"}).Status, 2);
+    EXPECT_EQ(Cli({"patch", "lib.mem", "0", "9"}).status, 2);
 }
 
 // A listing never replaces its own input or another memory image by mistake; --force does.
@@ -252,15 +241,15 @@ TEST_F(ListingPatchTest, ListingRefusesToOverwriteAnImage) {
     for (const std::string& saida : {img, outra, (pasta / "link.txt").string()}) {
         SCOPED_TRACE(saida);
         const Saida s = Cli({"listing", img, saida});
-        EXPECT_EQ(s.Status, 2);
-        EXPECT_NE(s.Err.find("--force"), std::string::npos) << s.Err;
+        EXPECT_EQ(s.status, 2);
+        EXPECT_NE(s.err.find("--force"), std::string::npos) << s.err;
     }
     EXPECT_EQ(Le("p.mem"), imagem);
     EXPECT_EQ(Le("q.mem"), Imagem(2));
 
     Grava("velha.txt", {'x'});
-    EXPECT_EQ(Cli({"listing", img, (pasta / "velha.txt").string()}).Status, 0);
-    EXPECT_EQ(Cli({"listing", img, "--force", "--out", outra}).Status, 0);
+    EXPECT_EQ(Cli({"listing", img, (pasta / "velha.txt").string()}).status, 0);
+    EXPECT_EQ(Cli({"listing", img, "--force", "--out", outra}).status, 0);
     EXPECT_EQ(LeArquivo(pasta / "q.mem"), LeArquivo(pasta / "velha.txt"));
 }
 
@@ -272,8 +261,8 @@ TEST_F(ListingPatchTest, PatchWorksInTheCurrentFolderByDefault) {
     fs::current_path(pasta);
     const Saida s = Cli({"patch", "lib.mem", "0", "0", "0"});
     fs::current_path(antes);
-    EXPECT_EQ(s.Status, 0) << s.Err;
-    EXPECT_EQ(s.Out, "Arquivos processados: 1\n");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.out, "Arquivos processados: 1\n");
     EXPECT_TRUE(fs::exists(pasta / "LogP.txt"));
     EXPECT_EQ(Le("a.mem")[4], Imagem(1)[4]);
 }

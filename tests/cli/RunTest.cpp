@@ -2,6 +2,8 @@
 // folder, output and exit status compared.
 #include "app/cli/Cli.h"
 
+#include "cli/ChamaCli.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,17 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Saida {
-    int status;
-    std::string out, err;
-};
-
-Saida Cli(std::vector<std::string> args, const std::string& entrada = "") {
-    std::istringstream in(entrada);
-    std::ostringstream out, err;
-    const int st = ExecutaCli(args, in, out, err);
-    return {st, out.str(), err.str()};
-}
+using teste::Cli;
+using teste::Saida;
 
 class Runner : public ::testing::Test {
 protected:
