@@ -56,7 +56,15 @@ void BM_RodaProgramaMistoDepurando(benchmark::State& state, Depuracao modo) {
         ("kwarp16-bench-rastro-" + std::to_string(::getpid()) + ".csv");
     std::ofstream saida;
     std::unique_ptr<EscritorRastro> escritor;
-    if (modo == Depuracao::Historico) depurador.DefineHistorico(true);
+    if (modo == Depuracao::Historico) {
+        // The steady state: the history full and dropping its oldest steps. Filling it the
+        // first time also pays the system for every new page (a few tenths of a second for
+        // 64 MiB on a virtual machine), once per process.
+        depurador.DefineHistorico(true);
+        painel.LimiteInstrucoes = 2 * Depurador::LimiteHistoricoPadrao / 40;
+        RodaPrograma(*m, painel, &depurador);
+        painel.LimiteInstrucoes = porExecucao;
+    }
     if (modo == Depuracao::Vigia) depurador.AdicionaVigia({40000, 40000, TipoVigia::Escrita});
     uint64_t total = 0;
     for (auto _ : state) {
