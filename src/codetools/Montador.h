@@ -13,7 +13,7 @@ namespace kwarp16 {
 struct Maquina;
 class PainelFrontal;
 
-// The text the assembler searches for a mnemonic (Part 2.3): the mnemonics of the
+// The text the assembler searches for a mnemonic: the mnemonics of the
 // instruction table in its order, each padded to four characters, so that a mnemonic's slot
 // (its row of the table) is its position in the text divided by 4.
 namespace detalhe {

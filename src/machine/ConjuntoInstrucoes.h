@@ -1,4 +1,4 @@
-// The Kwarp 16i instruction set (Part 1.2), described once: each mnemonic with its family,
+// The Kwarp 16i instruction set, described once: each mnemonic with its family,
 // its first byte, the bits of that byte that select it, the form of its operands and its
 // operation. Everything that knows the encoding reads it: the executor at compile time,
 // inside its per-first-byte template (nucleo/Despacho.h), the disassembler for its names and
@@ -27,7 +27,7 @@ enum class Familia : uint8_t {
     Hlt,
 };
 
-// How its operands are encoded and written (the texts are those of Part 2.2).
+// How its operands are encoded, with an example of how each is written.
 enum class Operandos : uint8_t {
     Nenhum,                  // NOP: one byte
     Condicoes,               // CCC NZVC: the flag letters in B1 bits 3..0
@@ -93,7 +93,7 @@ struct Instrucao {
     bool SoModoNormal = false; // compatibility mode reads its bytes as another instruction
 };
 
-// In the order of the assembler's slots (Part 2.3): a row's index is its slot.
+// In the order of the assembler's slots: a row's index is its slot.
 // clang-format off
 inline constexpr std::array<Instrucao, 42> ConjuntoInstrucoes = {{
     // mnemonic  family                    B1    fixed  operands                             operation
@@ -143,7 +143,7 @@ inline constexpr std::array<Instrucao, 42> ConjuntoInstrucoes = {{
 }};
 // clang-format on
 
-// Fields of an instruction (Part 1.2). B1 and B2 are its first two bytes; an operand field
+// Fields of an instruction. B1 and B2 are its first two bytes; an operand field
 // (B2 of JMP, JSR and the one-operand group, the destination of two operands) is a mode in
 // bits 5..3 and a register in bits 2..0.
 // clang-format off

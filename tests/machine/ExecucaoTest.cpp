@@ -418,7 +418,7 @@ TEST(Reinicia, EstadoInicial) {
     EXPECT_EQ(painel.ContAtualizaTudo, 1);
 }
 
-// The adder of Part 1.2 (SomaComFlags), tested on the core's processor state.
+// The adder (SomaComFlags), tested on the core's processor state.
 TEST(SomaComFlagsTest, Casos) {
     struct {
         uint16_t a, b;
@@ -443,7 +443,7 @@ TEST(SomaComFlagsTest, Casos) {
     }
 }
 
-// EnderecoEfetivo of Part 1.2, tested on the core's processor state.
+// EnderecoEfetivo, tested on the core's processor state.
 TEST(EnderecoEfetivoTest, ModoZeroDevolveRegistradorNegativo) {
     Maquina m;
     nucleo::Trabalho t;

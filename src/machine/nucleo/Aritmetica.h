@@ -14,7 +14,7 @@ namespace kwarp16::nucleo {
     c.N = r >> 15;
 }
 
-// SomaComFlags of Part 1.2: a + b + vem on 16 bits; sets C and V, leaves N and Z alone.
+// SomaComFlags: a + b + vem on 16 bits; sets C and V, leaves N and Z alone.
 [[gnu::always_inline]] inline uint16_t Soma(Cpu& c, uint16_t a, uint16_t b, unsigned vem) {
     const uint32_t s = uint32_t{a} + b + vem;
     const uint16_t r = static_cast<uint16_t>(s);

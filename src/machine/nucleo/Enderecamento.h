@@ -1,5 +1,5 @@
 // Fetching from the instruction stream, the addressing modes, and reading and writing an
-// operand (Part 1.2: addressing modes, operand width, memory-access count).
+// operand (the addressing modes, operand width and memory-access count).
 #pragma once
 
 #include "machine/Maquina.h"
@@ -95,7 +95,7 @@ template <class C>
     }
 }
 
-// EnderecoEfetivo of Part 1.2: for mode 0 the register as r - 8 (negative); otherwise the
+// EnderecoEfetivo: for mode 0 the register as r - 8 (negative); otherwise the
 // address.
 template <class C>
 [[gnu::always_inline]] inline int EA(const Maquina& m, C& c, int modo, int r) {
