@@ -129,7 +129,7 @@ TEST_F(RunDepuracao, RastroNaoMudaASaidaERepeteByteAByte) {
     } casos[] = {
         {{"run", Exemplos + "/teclado.mem", "--input", "Ola, mundo!\rdepois", "--timer-instructions", "7"}},
         {{"run", Exemplos + "/timer.mem", "--timer-instructions", "50", "--json"}},
-        {{"run", Arquivo("laco.asm"), "--max-instructions", "5000", "--json"}},
+        {{"run", Arquivo("laco.asm"), "--max-instructions", "5000", "--timer-instructions", "1000", "--json"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args[1]);
@@ -182,9 +182,11 @@ TEST_F(RunDepuracao, VoltarDaOEstadoDeUmaExecucaoMaisCurta) {
         int limite, voltar;
         std::vector<std::string> historico = {};
     } casos[] = {
-        {{"run", Arquivo("laco.asm")}, 1000, 7},
+        // Timer ticks counted in instructions: a real-time tick would make the two runs differ.
+        {{"run", Arquivo("laco.asm"), "--timer-instructions", "333"}, 1000, 7},
         // The history runs over its limit many times: the oldest steps go, the newest stay.
-        {{"run", Arquivo("laco.asm")}, 200000, 5000, {"--history-limit", "1"}},
+        {{"run", Arquivo("laco.asm"), "--timer-instructions", "7777"}, 200000, 5000,
+         {"--history-limit", "1"}},
         {{"run", Exemplos + "/timer.mem", "--timer-instructions", "50"}, 400, 120},
         {{"run", Exemplos + "/teclado.mem", "--input", "abc", "--timer-instructions", "9"}, 300, 250},
     };
