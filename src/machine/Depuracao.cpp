@@ -364,7 +364,7 @@ bool Depurador::TestaVigias(const Maquina& m, uint16_t pc, const AcessosInstruca
 // The header of a step, from the Cpu before the instruction: the registers, the flags, and
 // the record of the instruction before it (the Maquina's own at the first step of a run or
 // single step; the Cpu keeps it after that, as Salva would write it).
-[[gnu::always_inline]] inline uint8_t* Depurador::AbrePasso(const Maquina& m,
+KWARP16_INLINE uint8_t* Depurador::AbrePasso(const Maquina& m,
                                                             const nucleo::CpuDepuracao& c) {
     uint8_t* passo = FLivre && static_cast<size_t>(FFimBloco - FLivre) >= MaximoPasso
                          ? FLivre
@@ -392,7 +392,7 @@ bool Depurador::TestaVigias(const Maquina& m, uint16_t pc, const AcessosInstruca
     return passo;
 }
 
-[[gnu::always_inline]] inline void Depurador::FechaPasso(uint8_t* passo, Maquina& m,
+KWARP16_INLINE void Depurador::FechaPasso(uint8_t* passo, Maquina& m,
                                                          const AcessosInstrucao& a,
                                                          uint8_t acessos, bool longo) {
     auto* h = reinterpret_cast<Cabecalho*>(passo);
@@ -420,7 +420,7 @@ void Depurador::LeLigados(const PainelFrontal& painel) {
 namespace {
 
 // Whether the instruction touched a watched byte at all; TestaVigias says exactly how.
-[[gnu::always_inline]] inline bool ToqueVigiado(const uint8_t* mapa, const AcessosInstrucao& a) {
+KWARP16_INLINE bool ToqueVigiado(const uint8_t* mapa, const AcessosInstrucao& a) {
     unsigned t = 0;
     for (int i = 0; i < a.NLidos; ++i) t |= mapa[a.Lidos[i]] & static_cast<uint8_t>(TipoVigia::Leitura);
     for (int i = 0; i < a.NEscritas; ++i)
@@ -436,7 +436,7 @@ namespace {
 // also the watchpoints, the register refresh, the pump and the interrupt test. True when
 // the run is to end.
 template <bool Execucao>
-[[gnu::always_inline]] inline bool Depurador::Passo(Maquina& m, nucleo::CpuDepuracao& c,
+KWARP16_INLINE bool Depurador::Passo(Maquina& m, nucleo::CpuDepuracao& c,
                                                     PainelFrontal& painel) {
     const Ligados& l = FLigados;
     const uint16_t pc = c.PC;

@@ -5,6 +5,21 @@
 #include <cstdint>
 #include <cstring>
 
+// The run loop's small functions are forced inline, so that the loop compiles into one
+// function with the processor state in host registers. A sanitizer build, which looks for
+// faults and not for speed, leaves inlining to the compiler: forced, the instrumented loop
+// takes many minutes to compile.
+#if defined(__SANITIZE_ADDRESS__)
+#define KWARP16_INLINE inline
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KWARP16_INLINE inline
+#endif
+#endif
+#ifndef KWARP16_INLINE
+#define KWARP16_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace kwarp16 {
 
 // Memory map.
@@ -66,10 +81,10 @@ struct Maquina {
 
 // Word access, big-endian. A word whose first byte is at 65535 takes its second byte from
 // address 0: memory wraps there, as the PC does.
-[[gnu::always_inline]] inline uint16_t LePalavra(const Maquina& m, uint16_t a) {
+KWARP16_INLINE uint16_t LePalavra(const Maquina& m, uint16_t a) {
     return static_cast<uint16_t>((m.Memoria[a] << 8) | m.Memoria[static_cast<uint16_t>(a + 1)]);
 }
-[[gnu::always_inline]] inline void EscrevePalavra(Maquina& m, uint16_t a, uint16_t v) {
+KWARP16_INLINE void EscrevePalavra(Maquina& m, uint16_t a, uint16_t v) {
     m.Memoria[a] = static_cast<uint8_t>(v >> 8);
     m.Memoria[static_cast<uint16_t>(a + 1)] = static_cast<uint8_t>(v);
 }
@@ -85,7 +100,7 @@ inline void LeSeisBytes(const Maquina& m, uint16_t endereco, uint8_t* bytes) {
 }
 
 // LeSeisBytes for the hot path: one 8-byte copy where no wrap is possible.
-[[gnu::always_inline]] inline void LeBytesMnemonico(const Maquina& m, uint16_t endereco, uint8_t* bytes8) {
+KWARP16_INLINE void LeBytesMnemonico(const Maquina& m, uint16_t endereco, uint8_t* bytes8) {
     if (endereco <= TamanhoMemoria - 8) [[likely]] {
         std::memcpy(bytes8, m.Memoria.data() + endereco, 8);
     } else {

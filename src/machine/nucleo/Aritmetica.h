@@ -9,13 +9,13 @@
 
 namespace kwarp16::nucleo {
 
-[[gnu::always_inline]] inline void NZ(Cpu& c, uint16_t r) {
+KWARP16_INLINE void NZ(Cpu& c, uint16_t r) {
     c.Z = r == 0;
     c.N = r >> 15;
 }
 
 // SomaComFlags: a + b + vem on 16 bits; sets C and V, leaves N and Z alone.
-[[gnu::always_inline]] inline uint16_t Soma(Cpu& c, uint16_t a, uint16_t b, unsigned vem) {
+KWARP16_INLINE uint16_t Soma(Cpu& c, uint16_t a, uint16_t b, unsigned vem) {
     const uint32_t s = uint32_t{a} + b + vem;
     const uint16_t r = static_cast<uint16_t>(s);
     c.C = s > 0xFFFF;
@@ -25,7 +25,7 @@ namespace kwarp16::nucleo {
 
 // The one-operand operations on a value: the result, with the flags set.
 template <Operacao Op>
-[[gnu::always_inline]] inline uint16_t OperaUm(Cpu& c, uint16_t v) {
+KWARP16_INLINE uint16_t OperaUm(Cpu& c, uint16_t v) {
     using enum Operacao;
     uint16_t r = v;
     switch (Op) {
@@ -51,7 +51,7 @@ template <Operacao Op>
 // The two-operand operations: the result, with the flags set. SUB is d - s, CMP s - d; C is
 // the carry of an addition and the borrow of a subtraction.
 template <Operacao Op>
-[[gnu::always_inline]] inline uint16_t OperaDois(Cpu& c, uint16_t s, uint16_t d) {
+KWARP16_INLINE uint16_t OperaDois(Cpu& c, uint16_t s, uint16_t d) {
     using enum Operacao;
     uint16_t r;
     int16_t ignorado;
@@ -78,7 +78,7 @@ template <Operacao Op>
 
 // The branch conditions.
 template <Operacao Op>
-[[gnu::always_inline]] inline bool CondicaoAtendida(const Cpu& c) {
+KWARP16_INLINE bool CondicaoAtendida(const Cpu& c) {
     using enum Operacao;
     switch (Op) {
     case Sempre: return true;

@@ -18,12 +18,12 @@ namespace kwarp16::nucleo {
 
 // One operand: a register, or a memory address (CLR does not read it, TST does not write).
 template <Operacao Op>
-[[gnu::always_inline]] inline void UmOperandoRegistrador(Cpu& c, int r) {
+KWARP16_INLINE void UmOperandoRegistrador(Cpu& c, int r) {
     const uint16_t v = OperaUm<Op>(c, c.Le(r));
     if constexpr (Op != Operacao::Tst) c.Escreve(r, v);
 }
 template <Operacao Op, class C>
-[[gnu::always_inline]] inline void UmOperandoMemoria(Maquina& m, C& c, uint16_t e) {
+KWARP16_INLINE void UmOperandoMemoria(Maquina& m, C& c, uint16_t e) {
     const uint16_t v = OperaUm<Op>(c, Op == Operacao::Clr ? 0 : LeValor(m, c, e));
     if constexpr (Op != Operacao::Tst) EscreveValor(m, c, e, v);
 }
@@ -31,13 +31,13 @@ template <Operacao Op, class C>
 // Two operands, the source already decoded (register as r - 8, or address). The destination
 // is read before the source (MOV does not read it); CMP writes nothing.
 template <Operacao Op, class C>
-[[gnu::always_inline]] inline void DoisOperandosRegistrador(Maquina& m, C& c, int src, int r) {
+KWARP16_INLINE void DoisOperandosRegistrador(Maquina& m, C& c, int src, int r) {
     const uint16_t d = c.Le(r);
     const uint16_t v = OperaDois<Op>(c, LeValor(m, c, src), d);
     if constexpr (Op != Operacao::Cmp) c.Escreve(r, v);
 }
 template <Operacao Op, class C>
-[[gnu::always_inline]] inline void DoisOperandosMemoria(Maquina& m, C& c, int src, uint16_t e) {
+KWARP16_INLINE void DoisOperandosMemoria(Maquina& m, C& c, int src, uint16_t e) {
     const uint16_t d = Op == Operacao::Mov ? 0 : LeValor(m, c, e);
     const uint16_t v = OperaDois<Op>(c, LeValor(m, c, src), d);
     if constexpr (Op != Operacao::Cmp) EscreveValor(m, c, e, v);
@@ -46,7 +46,7 @@ template <Operacao Op, class C>
 // One instruction of a family, its first byte B1 and its operation known at compile time:
 // the fields of B1 are constants, so only what depends on B2 and the state is left.
 template <unsigned B1, Familia F, Operandos O, Operacao Op, class C>
-[[gnu::always_inline]] inline void ExecutaFamilia(Maquina& m, C& c) {
+KWARP16_INLINE void ExecutaFamilia(Maquina& m, C& c) {
     using enum Familia;
     constexpr uint8_t b1 = B1;
     [[maybe_unused]] uint16_t* R = c.R;
@@ -114,7 +114,7 @@ template <unsigned B1, Familia F, Operandos O, Operacao Op, class C>
 // One first byte: its row of the table in each mode. Only 78..7F read differently in the
 // two modes (RTI or RTS); the mode is then tested when the instruction runs.
 template <unsigned B1, class C>
-[[gnu::always_inline]] inline void ExecutaOpcode(Maquina& m, C& c) {
+KWARP16_INLINE void ExecutaOpcode(Maquina& m, C& c) {
     constexpr Decodificacao n = Decodifica(B1, false);
     constexpr Decodificacao k = Decodifica(B1, true);
     if constexpr (n.Familia == k.Familia && n.Operacao == k.Operacao) {
@@ -127,7 +127,7 @@ template <unsigned B1, class C>
 
 // The eight bytes at an address, the first six wrapping past 65535 as the disassembler
 // reads them.
-[[gnu::always_inline]] inline uint64_t BytesMnemonico(const Maquina& m, uint16_t endereco) {
+KWARP16_INLINE uint64_t BytesMnemonico(const Maquina& m, uint16_t endereco) {
     uint64_t bytes = 0;
     if (endereco <= TamanhoMemoria - 8) [[likely]] {
         std::memcpy(&bytes, m.Memoria.data() + endereco, 8);
@@ -140,7 +140,7 @@ template <unsigned B1, class C>
 }
 
 // The start of every instruction: its first byte fetched and returned.
-[[gnu::always_inline]] inline uint8_t IniciaInstrucao(const Maquina& m, Cpu& c) {
+KWARP16_INLINE uint8_t IniciaInstrucao(const Maquina& m, Cpu& c) {
     // The mnemonic is the disassembly of what stands at PC before anything changes: keep
     // those bytes, for whoever shows the text to build it from them.
     *c.Mnem = BytesMnemonico(m, c.PC);
@@ -161,7 +161,7 @@ template <unsigned B1, class C>
 // Executes the instruction at PC on the Cpu. What needs the Maquina up to date is left in
 // c.Aviso for Conclui. A CpuDepuracao also notes the bytes the instruction reads and writes.
 template <class C>
-[[gnu::always_inline]] inline void ExecutaInstrucaoNucleo(Maquina& m, C& c) {
+KWARP16_INLINE void ExecutaInstrucaoNucleo(Maquina& m, C& c) {
     switch (IniciaInstrucao(m, c)) {
         KWARP16_CASOS16(0x00) KWARP16_CASOS16(0x10) KWARP16_CASOS16(0x20) KWARP16_CASOS16(0x30)
         KWARP16_CASOS16(0x40) KWARP16_CASOS16(0x50) KWARP16_CASOS16(0x60) KWARP16_CASOS16(0x70)

@@ -9,7 +9,7 @@
 
 namespace kwarp16::nucleo {
 
-[[gnu::always_inline]] inline uint8_t BusByte(const Maquina& m, Cpu& c) {
+KWARP16_INLINE uint8_t BusByte(const Maquina& m, Cpu& c) {
     const uint8_t b = m.Memoria[c.PC];
     ++c.PC;
     return b;
@@ -18,7 +18,7 @@ namespace kwarp16::nucleo {
 // An operand of the one- and two-operand groups: a register (e < 0), a word below the I/O
 // region, or a byte inside it.
 template <class C>
-[[gnu::always_inline]] inline uint16_t LeValor(const Maquina& m, C& c, int e) {
+KWARP16_INLINE uint16_t LeValor(const Maquina& m, C& c, int e) {
     if (e < 0) return c.Le(e + 8);
     if (e < m.InicioES) {
         c.Acessos += 2;
@@ -33,7 +33,7 @@ template <class C>
 // The result goes to its destination: the last step of the instruction. A byte of the I/O
 // region is written by Conclui (it may count an IPS change and refresh the display).
 template <class C>
-[[gnu::always_inline]] inline void EscreveValor(Maquina& m, C& c, int e, uint16_t v) {
+KWARP16_INLINE void EscreveValor(Maquina& m, C& c, int e, uint16_t v) {
     if (e < 0) {
         c.Escreve(e + 8, v);
     } else if (e < m.InicioES) {
@@ -51,7 +51,7 @@ template <class C>
 // The address of an operand in modes 1 to 7, with the mode's side effects (register
 // change, index word fetched, recorded and counted).
 template <class C>
-[[gnu::always_inline]] inline uint16_t EnderecoMemoria(const Maquina& m, C& c, int modo, int r) {
+KWARP16_INLINE uint16_t EnderecoMemoria(const Maquina& m, C& c, int modo, int r) {
     switch (modo) {
     case 1: { // (Rr)+
         const uint16_t a = c.Le(r);
@@ -98,7 +98,7 @@ template <class C>
 // EnderecoEfetivo: for mode 0 the register as r - 8 (negative); otherwise the
 // address.
 template <class C>
-[[gnu::always_inline]] inline int EA(const Maquina& m, C& c, int modo, int r) {
+KWARP16_INLINE int EA(const Maquina& m, C& c, int modo, int r) {
     if (modo == 0) return r - 8;
     return EnderecoMemoria(m, c, modo, r);
 }

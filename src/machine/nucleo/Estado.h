@@ -69,8 +69,8 @@ struct Cpu {
     uint16_t PC = 0;
 
     // A register chosen by an operand field, the PC included.
-    [[gnu::always_inline]] uint16_t Le(int r) const { return r == 7 ? PC : R[r]; }
-    [[gnu::always_inline]] void Escreve(int r, uint16_t v) {
+    KWARP16_INLINE uint16_t Le(int r) const { return r == 7 ? PC : R[r]; }
+    KWARP16_INLINE void Escreve(int r, uint16_t v) {
         if (r == 7)
             PC = v;
         else
@@ -95,9 +95,9 @@ struct Cpu {
 
     // Where the debugging loop notes the data bytes an instruction reads and writes (see
     // CpuDepuracao); here they cost nothing.
-    [[gnu::always_inline]] void AnotaLeitura(uint16_t) {}
-    [[gnu::always_inline]] void AnotaLeituraPalavra(uint16_t) {}
-    [[gnu::always_inline]] void AnotaEscritaPalavra(const Maquina&, uint16_t) {}
+    KWARP16_INLINE void AnotaLeitura(uint16_t) {}
+    KWARP16_INLINE void AnotaLeituraPalavra(uint16_t) {}
+    KWARP16_INLINE void AnotaEscritaPalavra(const Maquina&, uint16_t) {}
 };
 
 // The Cpu of the debugging loop: it notes every data byte the instruction reads, and every
@@ -106,17 +106,17 @@ struct CpuDepuracao : Cpu {
     using Cpu::Cpu;
     AcessosInstrucao Anotados;
 
-    [[gnu::always_inline]] void AnotaLeitura(uint16_t a) {
+    KWARP16_INLINE void AnotaLeitura(uint16_t a) {
         auto& n = Anotados;
         if (n.NLidos < n.Lidos.size()) n.Lidos[n.NLidos++] = a;
     }
-    [[gnu::always_inline]] void AnotaLeituraPalavra(uint16_t a) {
+    KWARP16_INLINE void AnotaLeituraPalavra(uint16_t a) {
         AnotaLeitura(a);
         AnotaLeitura(static_cast<uint16_t>(a + 1));
     }
     // One four-byte store per write, so that copying the slot later reads what was stored
     // as a whole (a wider read of narrower stores waits for them to reach the cache).
-    [[gnu::always_inline]] void AnotaEscrita(const Maquina& m, uint16_t a) {
+    KWARP16_INLINE void AnotaEscrita(const Maquina& m, uint16_t a) {
         static_assert(sizeof(AcessosInstrucao::Escrita) == 4 &&
                       offsetof(AcessosInstrucao::Escrita, Antes) == 2);
         auto& n = Anotados;
@@ -125,13 +125,13 @@ struct CpuDepuracao : Cpu {
             std::memcpy(&n.Escritas[n.NEscritas++], &v, 4);
         }
     }
-    [[gnu::always_inline]] void AnotaEscritaPalavra(const Maquina& m, uint16_t a) {
+    KWARP16_INLINE void AnotaEscritaPalavra(const Maquina& m, uint16_t a) {
         AnotaEscrita(m, a);
         AnotaEscrita(m, static_cast<uint16_t>(a + 1));
     }
 };
 
-[[gnu::always_inline]] inline void Carrega(Cpu& c, const Maquina& m) {
+KWARP16_INLINE void Carrega(Cpu& c, const Maquina& m) {
     std::memcpy(c.R, m.Reg.data(), sizeof m.Reg);
     c.PC = m.Reg[7];
     c.N = m.FlagN;
@@ -144,7 +144,7 @@ struct CpuDepuracao : Cpu {
     c.Aviso = !m.ModoCompatibilidade && InterrupcaoPendente(m) ? AvisoInterrupcao : 0;
 }
 
-[[gnu::always_inline]] inline void Salva(Maquina& m, Cpu& c) {
+KWARP16_INLINE void Salva(Maquina& m, Cpu& c) {
     std::memcpy(m.Reg.data(), c.R, 7 * sizeof(uint16_t));
     m.Reg[7] = c.PC;
     m.FlagN = static_cast<uint8_t>(c.N);
