@@ -19,13 +19,26 @@
 namespace kwarp16 {
 namespace {
 
+// A machine with the benchmark's program and the runner's panel, stopping each run after
+// the benchmark's argument of instructions.
+struct Misto {
+    explicit Misto(const benchmark::State& state)
+        : M(std::make_unique<Maquina>()), Painel(*M),
+          PorExecucao(static_cast<uint64_t>(state.range(0))) {
+        ReiniciaMaquina(*M, Painel);
+        bench::CarregaProgramaMisto(*M);
+        Painel.LimiteInstrucoes = PorExecucao;
+    }
+    std::unique_ptr<Maquina> M;
+    PainelRunner Painel;
+    uint64_t PorExecucao;
+};
+
 void BM_RodaProgramaMisto(benchmark::State& state) {
-    auto m = std::make_unique<Maquina>();
-    PainelRunner painel(*m);
-    ReiniciaMaquina(*m, painel);
-    bench::CarregaProgramaMisto(*m);
-    const auto porExecucao = static_cast<uint64_t>(state.range(0));
-    painel.LimiteInstrucoes = porExecucao;
+    Misto x(state);
+    auto& m = x.M;
+    auto& painel = x.Painel;
+    const uint64_t porExecucao = x.PorExecucao;
     uint64_t total = 0;
     for (auto _ : state) {
         RodaPrograma(*m, painel);
@@ -44,12 +57,10 @@ BENCHMARK(BM_RodaProgramaMisto)->Arg(20000000)->Unit(benchmark::kMillisecond);
 enum class Depuracao { Historico, Vigia, Rastro };
 
 void BM_RodaProgramaMistoDepurando(benchmark::State& state, Depuracao modo) {
-    auto m = std::make_unique<Maquina>();
-    PainelRunner painel(*m);
-    ReiniciaMaquina(*m, painel);
-    bench::CarregaProgramaMisto(*m);
-    const auto porExecucao = static_cast<uint64_t>(state.range(0));
-    painel.LimiteInstrucoes = porExecucao;
+    Misto x(state);
+    auto& m = x.M;
+    auto& painel = x.Painel;
+    const uint64_t porExecucao = x.PorExecucao;
     Depurador depurador;
     const std::filesystem::path arquivo =
         std::filesystem::temp_directory_path() /
