@@ -3,6 +3,7 @@
 #include "app/cli/Cli.h"
 
 #include "cli/ChamaCli.h"
+#include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,10 +45,6 @@ const std::string Exemplos = KWARP16_PASTA_EXEMPLOS;
 class RunDepuracao : public ::testing::Test {
   protected:
     void SetUp() override {
-        pasta = fs::temp_directory_path() /
-                ("kwarp16-depuracao-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(pasta);
         // Takes a typed character by interrupt and writes it to the display.
         std::ofstream(pasta / "tecla.asm") << "        MOV #pilha, SP\n"
                                               "        MOV #trata, 65470\n"
@@ -64,10 +61,10 @@ class RunDepuracao : public ::testing::Test {
                                              "        MOV R1, 200\n"
                                              "        BR laco\n";
     }
-    void TearDown() override { fs::remove_all(pasta); }
 
     std::string Arquivo(const char* nome) const { return (pasta / nome).string(); }
-    fs::path pasta;
+    teste::TPastaTemporaria temporaria;
+    const fs::path pasta = temporaria.Caminho();
 };
 
 TEST_F(RunDepuracao, RastroEmCsvEJsonLinhas) {

@@ -3,6 +3,7 @@
 #include "app/cli/Cli.h"
 
 #include "cli/ChamaCli.h"
+#include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,13 +25,6 @@ using teste::Saida;
 
 class Runner : public ::testing::Test {
 protected:
-    void SetUp() override {
-        pasta = fs::temp_directory_path() /
-                ("kwarp16-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(pasta);
-    }
-    void TearDown() override { fs::remove_all(pasta); }
-
     // A complete image with the given bytes placed at their addresses.
     std::string Imagem(const std::map<int, std::vector<uint8_t>>& conteudo, const std::string& nome = "p.mem") {
         std::vector<uint8_t> mem(65536, 0);
@@ -46,7 +40,8 @@ protected:
                                                  static_cast<std::streamsize>(bytes.size()));
         return p.string();
     }
-    fs::path pasta;
+    teste::TPastaTemporaria temporaria;
+    const fs::path pasta = temporaria.Caminho();
 };
 
 const std::string Brancos36(36, ' ');

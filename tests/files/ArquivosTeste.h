@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PastaTemporaria.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
@@ -22,35 +24,6 @@
 namespace kwarp16::teste {
 
 namespace fs = std::filesystem;
-
-class TPastaTemporaria {
-  public:
-    TPastaTemporaria() {
-        std::string modelo = (fs::temp_directory_path() / "kwarp16-arquivos-XXXXXX").string();
-        if (!mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp failed");
-        FCaminho = modelo;
-    }
-    ~TPastaTemporaria() {
-        std::error_code ec;
-        fs::remove_all(FCaminho, ec);
-    }
-    TPastaTemporaria(const TPastaTemporaria&) = delete;
-    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
-
-    const fs::path& Caminho() const { return FCaminho; }
-    std::string operator/(const std::string& nome) const { return (FCaminho / nome).string(); }
-    // The names in the folder, sorted.
-    std::vector<std::string> Nomes() const {
-        std::vector<std::string> nomes;
-        for (const auto& e : fs::directory_iterator(FCaminho))
-            nomes.push_back(e.path().filename().string());
-        std::sort(nomes.begin(), nomes.end());
-        return nomes;
-    }
-
-  private:
-    fs::path FCaminho;
-};
 
 // The memory byte an image made with this seed holds at address a.
 inline uint8_t BytePadrao(size_t a, uint8_t semente) {

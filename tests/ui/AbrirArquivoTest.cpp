@@ -12,7 +12,8 @@ namespace {
 
 TEST_F(JanelaPrincipal, ArquivoDaLinhaDeComandoCarregadoComoCarregar) {
     namespace fs = std::filesystem;
-    const fs::path arquivo = fs::temp_directory_path() / "kwarp16-abrir-Prog.MEM";
+    const TPastaTemporaria pasta;
+    const fs::path arquivo = pasta / "kwarp16-abrir-Prog.MEM";
     std::vector<char> bytes = {3, 'K', '1', '6'};
     for (int a = 0; a < 65536; ++a)
         bytes.push_back(static_cast<char>(a * 7 + 1));
@@ -36,20 +37,19 @@ TEST_F(JanelaPrincipal, ArquivoDaLinhaDeComandoCarregadoComoCarregar) {
     // A file that is not there: the error box, nothing loaded.
     Form->AbreArquivo((arquivo.parent_path() / "kwarp16-nao-existe.mem").string());
     EXPECT_EQ(Dlg.Erros.size(), 1u);
-    fs::remove(arquivo);
 }
 
 // A source named on the command line is assembled as Montar Programa does.
 TEST_F(JanelaPrincipal, FonteDaLinhaDeComandoMontada) {
     namespace fs = std::filesystem;
-    const fs::path fonte = fs::temp_directory_path() / "kwarp16-abrir-prog.asm";
+    const TPastaTemporaria pasta;
+    const fs::path fonte = pasta / "kwarp16-abrir-prog.asm";
     std::ofstream(fonte) << ".org 100\ninicio: MOV #7, R0 ; sete\n  HLT\n";
     Mostra();
     Form->AbreArquivo(fonte.string());
     EXPECT_EQ(M->Memoria[100], 0x93) << "MOV #7, R0 at 100";
     EXPECT_EQ(M->Memoria[104], 0xF0) << "HLT after it";
     EXPECT_TRUE(Dlg.Erros.empty());
-    fs::remove(fonte);
 }
 
 } // namespace

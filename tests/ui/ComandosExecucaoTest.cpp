@@ -141,20 +141,18 @@ TEST_F(ComandosExecucao, ContadoresDeInterrupcaoZerados) {
 
 class Compatibilidade : public JanelaPrincipal {
   protected:
-    const std::filesystem::path Pasta =
-        std::filesystem::temp_directory_path() / "kwarp16-compatibilidade";
+    TPastaTemporaria Temporaria;
+    const std::filesystem::path Pasta = Temporaria.Caminho();
     std::string Imagem;
 
     void SetUp() override {
         JanelaPrincipal::SetUp();
         Mostra();
-        std::filesystem::create_directories(Pasta);
         Imagem = (Pasta / "prog.mem").string();
         std::array<uint8_t, 65536> memoria{};
         memoria[0] = 0xAB;
         ASSERT_EQ(GravaImagem(Imagem, memoria.data()), "");
     }
-    void TearDown() override { std::filesystem::remove_all(Pasta); }
 
     bool Modo16i() {
         return Form->windowTitle() == "Kwarp 16i" &&

@@ -56,7 +56,8 @@ TEST_F(ComandosMemoriaJanela, ZerarPelaTeclaNaoMarcaMemoriaModificada) {
 }
 
 TEST_F(ComandosMemoriaJanela, CarregarECargaParcialPelasTeclas) {
-    const auto caminho = std::filesystem::temp_directory_path() / "kwarp16-janela-carga.mem";
+    const TPastaTemporaria pasta;
+    const std::filesystem::path caminho = pasta / "kwarp16-janela-carga.mem";
     {
         std::ofstream f(caminho, std::ios::binary);
         f.write("\x03K16", 4);
@@ -80,7 +81,6 @@ TEST_F(ComandosMemoriaJanela, CarregarECargaParcialPelasTeclas) {
     ASSERT_EQ(Dlg.DialogosArquivo.size(), 2u);
     EXPECT_EQ(Dlg.DialogosArquivo[1].Titulo, "Abrir arquivo de memória");
     EXPECT_TRUE(Dlg.Perguntas.empty());
-    std::filesystem::remove(caminho);
 }
 
 // A command used during a run takes effect before the next instruction, and the run goes on.

@@ -389,20 +389,8 @@ TEST_F(DepuracaoJanela, DialogoWatchpointsListaRemoveEAcrescenta) {
 
 class GravarRastro : public DepuracaoJanela {
   protected:
-    // One folder per test: the tests may run side by side.
-    const std::filesystem::path Pasta =
-        std::filesystem::temp_directory_path() /
-        (std::string("kwarp16-rastro-") +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-    void SetUp() override {
-        DepuracaoJanela::SetUp();
-        std::filesystem::create_directories(Pasta);
-    }
-    void TearDown() override {
-        DepuracaoJanela::TearDown();
-        std::filesystem::remove_all(Pasta);
-    }
+    TPastaTemporaria Temporaria;
+    const std::filesystem::path Pasta = Temporaria.Caminho();
     static std::vector<std::string> Linhas(const std::filesystem::path& p) {
         std::ifstream f(p);
         std::vector<std::string> v;

@@ -6,6 +6,7 @@
 #include "components/Lcd.h"
 #include "machine/Maquina.h"
 #include "support/Gravador.h"
+#include "support/PastaTemporaria.h"
 #include "ui/DadosForm.h"
 #include "ui/DisplayForm.h"
 #include "ui/MainForm.h"

@@ -348,9 +348,8 @@ TEST_F(JanelasCompanheiras, JanelaAtivadaPorUltimo) {
 using Fechamento = JanelaPrincipal;
 
 TEST_F(Fechamento, PerguntaSobreMemoriaModificada) {
-    const auto pasta = std::filesystem::temp_directory_path() / "kwarp16-fechamento";
-    std::filesystem::create_directories(pasta);
-    const std::string arquivo = (pasta / "saida.mem").string();
+    const TPastaTemporaria pasta;
+    const std::string arquivo = pasta / "saida.mem";
     struct Caso {
         const char* Nome;
         bool Modificada;
@@ -383,7 +382,6 @@ TEST_F(Fechamento, PerguntaSobreMemoriaModificada) {
         EXPECT_EQ(std::filesystem::exists(arquivo), c.Arquivo.has_value()) << c.Nome;
         M->Rodando = false;
     }
-    std::filesystem::remove_all(pasta);
 }
 
 } // namespace
