@@ -23,11 +23,18 @@ using namespace kwarp16;
 
 namespace {
 
+// The file each input is written to, one per process, removed when the fuzzer exits (never
+// destroyed, so that the exit handler can still read its name).
 const std::string& Caminho() {
-    static const std::string c = (std::filesystem::temp_directory_path() /
-                                  ("kwarp16-fuzz-imagem-" + std::to_string(getpid()) + ".mem"))
-                                     .string();
-    return c;
+    static const std::string* c = [] {
+        const auto* caminho = new std::string(
+            (std::filesystem::temp_directory_path() /
+             ("kwarp16-fuzz-imagem-" + std::to_string(getpid()) + ".mem"))
+                .string());
+        std::atexit([] { std::remove(Caminho().c_str()); });
+        return caminho;
+    }();
+    return *c;
 }
 
 // The first byte chooses the file's length class, so that small inputs reach them all: the
