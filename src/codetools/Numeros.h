@@ -1,6 +1,8 @@
 // Reading and writing the numbers the user types and sees, in the current base.
 #pragma once
 
+#include "machine/FormatoNumero.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,9 +13,6 @@ namespace kwarp16 {
 // What a failed read yields. Callers test the range 0..65535, never this value.
 inline constexpr int32_t NumeroInvalido = -65535;
 
-// Decimal digits (with "-" for a negative value) or upper-case hexadecimal digits without
-// prefix; never a leading zero or fill character.
-std::string FormataNumero(int32_t valor, bool decimal);
 
 // A typed number in the current base, negative numbers folded to 16 bits ("-1" is 65535).
 // Anything outside 0..65535 means invalid.

@@ -57,7 +57,7 @@ class EscritorRastro final : public Rastreador {
   private:
     struct Mnemonico {
         uint64_t Bytes = 0;
-        uint8_t Modo = 0xFF; // bit 0 decimal, bit 1 compatibility; 0xFF unused
+        uint8_t Modo = 0xFF; // bit 0 decimal, bit 1 compatibility, bit 2 reset; 0xFF unused
         std::string Texto;   // already quoted or escaped for the format
     };
 

@@ -1,6 +1,7 @@
 #include "machine/Depuracao.h"
 
 #include "machine/Dispositivos.h"
+#include "machine/FormatoNumero.h"
 #include "machine/Painel.h"
 #include "machine/RodaPrograma.h"
 #include "machine/nucleo/Despacho.h"
@@ -120,22 +121,31 @@ void RestauraLongo(Maquina& m, const EstadoLongo& e) {
     RestauraCurto(m, e.Curto);
 }
 
-std::string Numero(uint16_t v, bool decimal) {
-    if (decimal) return std::to_string(v);
-    static constexpr char Digitos[] = "0123456789ABCDEF";
-    std::string s;
-    do {
-        s.insert(s.begin(), Digitos[v & 15]);
-        v = static_cast<uint16_t>(v >> 4);
-    } while (v != 0);
-    return s;
-}
-
 } // namespace
 
+uint64_t SeloMaquina(const Maquina& m) {
+    uint64_t h = 0x9E3779B97F4A7C15u;
+    auto mistura = [&h](uint64_t v) {
+        h ^= v;
+        h *= 0xFF51AFD7ED558CCDu;
+        h ^= h >> 32;
+    };
+    for (size_t i = 0; i < m.Memoria.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, m.Memoria.data() + i, 8);
+        mistura(v);
+    }
+    for (uint16_t r : m.Reg) mistura(r);
+    mistura(static_cast<uint64_t>(m.FlagN << 3 | m.FlagZ << 2 | m.FlagV << 1 | m.FlagC));
+    mistura(static_cast<uint64_t>(m.ContInstrucoes));
+    mistura(static_cast<uint64_t>(m.ContAcessos));
+    mistura(m.TratandoInterrupcao);
+    return h;
+}
+
 std::string MensagemVigia(const ParadaVigia& p, bool decimal) {
-    return "Watchpoint atingido em " + Numero(p.Endereco, decimal) + " (PC=" +
-           Numero(p.PC, decimal) + ").";
+    return "Watchpoint atingido em " + FormataNumero(p.Endereco, decimal) + " (PC=" +
+           FormataNumero(p.PC, decimal) + ").";
 }
 
 Depurador::Depurador() {
@@ -252,46 +262,24 @@ bool Depurador::VoltaUm(Maquina& m) {
 
 size_t Depurador::Volta(Maquina& m, size_t n) {
     if (FPassos == 0) return 0;
-    if (Selo(m) != FSelo) {
+    if (SeloMaquina(m) != FSelo) {
         LimpaHistorico();
         return 0;
     }
     size_t feitos = 0;
     while (feitos < n && VoltaUm(m)) ++feitos;
-    FSelo = Selo(m);
+    FSelo = SeloMaquina(m);
     return feitos;
-}
-
-// A fingerprint of what instructions change: a machine changed by other means since the
-// last recorded step does not match the history any more.
-uint64_t Depurador::Selo(const Maquina& m) const {
-    uint64_t h = 0x9E3779B97F4A7C15u;
-    auto mistura = [&h](uint64_t v) {
-        h ^= v;
-        h *= 0xFF51AFD7ED558CCDu;
-        h ^= h >> 32;
-    };
-    for (size_t i = 0; i < m.Memoria.size(); i += 8) {
-        uint64_t v;
-        std::memcpy(&v, m.Memoria.data() + i, 8);
-        mistura(v);
-    }
-    for (uint16_t r : m.Reg) mistura(r);
-    mistura(static_cast<uint64_t>(m.FlagN << 3 | m.FlagZ << 2 | m.FlagV << 1 | m.FlagC));
-    mistura(static_cast<uint64_t>(m.ContInstrucoes));
-    mistura(static_cast<uint64_t>(m.ContAcessos));
-    mistura(m.TratandoInterrupcao);
-    return h;
 }
 
 void Depurador::IniciaExecucao(const Maquina& m) {
     FParada.reset();
     FPrimeiroPasso = true;
-    if (FPassos > 0 && Selo(m) != FSelo) LimpaHistorico();
+    if (FPassos > 0 && SeloMaquina(m) != FSelo) LimpaHistorico();
 }
 
 void Depurador::TerminaExecucao(const Maquina& m) {
-    if (FHistoricoLigado) FSelo = Selo(m);
+    if (FHistoricoLigado) FSelo = SeloMaquina(m);
 }
 
 // Watchpoints.

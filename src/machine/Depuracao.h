@@ -141,7 +141,6 @@ class Depurador {
     uint8_t* Reserva(size_t n);
     void Confirma(size_t n);
     bool VoltaUm(Maquina& m);
-    uint64_t Selo(const Maquina& m) const;
     void RefazMapa();
     bool TestaVigias(const Maquina& m, uint16_t pc, const AcessosInstrucao& a);
 
@@ -174,6 +173,11 @@ class Depurador {
     Ligados FLigados;
     void LeLigados(const PainelFrontal& painel);
 };
+
+// A fingerprint of what instructions change (memory, registers, flags, the instruction and
+// access counters, the interrupt-handling mark): two machines with different fingerprints
+// differ there.
+uint64_t SeloMaquina(const Maquina& m);
 
 // "Watchpoint atingido em ADDR (PC=...)." in the base in force.
 std::string MensagemVigia(const ParadaVigia& p, bool decimal);

@@ -167,10 +167,13 @@ class TMainForm : public QMainWindow {
     void AtualizaCorR7(bool linhaDoPC);
     void TrocaVisibilidade(QAction* item, QWidget* janela);
     void AlteraValor(const std::string& titulo, const std::string& pergunta, int registrador);
+    // A number typed into an input box: nothing for a blank answer; for one that is not a
+    // number from minimo to maximo, nothing and the error in the status line.
+    std::optional<int32_t> ValorDigitado(const std::string& resposta, bool decimal,
+                                         int32_t minimo, int32_t maximo);
     // The Depurador as the settings and the menu have it.
     void IniciaDepuracao();
     // Runs a command; when it changed the machine, the history is cleared.
-    struct EstadoMaquina;
     void Altera(const std::function<void()>& comando);
     // Voltar Passo and Voltar N Passos.
     void VoltaPassos(size_t n);

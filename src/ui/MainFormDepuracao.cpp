@@ -61,24 +61,10 @@ void TMainForm::MaquinaAlterada() {
     AtualizaItensHistorico();
 }
 
-// What instructions change, to tell whether a command changed the machine.
-struct TMainForm::EstadoMaquina {
-    std::array<uint8_t, TamanhoMemoria> Memoria;
-    std::array<uint16_t, 8> Reg;
-    std::array<uint8_t, 4> Flags;
-    int64_t Acessos, Instrucoes;
-    bool Tratando;
-
-    explicit EstadoMaquina(const Maquina& m)
-        : Memoria(m.Memoria), Reg(m.Reg), Flags{m.FlagN, m.FlagZ, m.FlagV, m.FlagC},
-          Acessos(m.ContAcessos), Instrucoes(m.ContInstrucoes), Tratando(m.TratandoInterrupcao) {}
-    bool operator==(const EstadoMaquina&) const = default;
-};
-
 void TMainForm::Altera(const std::function<void()>& comando) {
-    const auto antes = std::make_unique<EstadoMaquina>(FMaquina);
+    const uint64_t antes = SeloMaquina(FMaquina);
     comando();
-    if (*antes != EstadoMaquina(FMaquina)) MaquinaAlterada();
+    if (SeloMaquina(FMaquina) != antes) MaquinaAlterada();
 }
 
 // Voltar Passo and Voltar N Passos: the views show the machine as a step would have left it.
@@ -109,13 +95,8 @@ void TMainForm::MnuExecVoltarNPassosClick() {
     const bool decimal = FMaquina.BaseDecimal;
     std::string resposta = FormataNumero(1, decimal);
     if (!FDialogos.InputQuery("Voltar N Passos", "Quantos passos voltar?", resposta)) return;
-    if (Apara(resposta).empty()) return;
-    const int32_t n = LeNumero(resposta, decimal);
-    if (n < 1 || n > 65535) {
-        FPainel.MostraMensagem("ERRO: Valor inválido (" + Maiusculas(resposta) + ").");
-        return;
-    }
-    VoltaPassos(static_cast<size_t>(n));
+    if (const auto n = ValorDigitado(resposta, decimal, 1, 65535))
+        VoltaPassos(static_cast<size_t>(*n));
 }
 
 void TMainForm::MnuExecGuardarHistoricoClick() {
@@ -127,15 +108,11 @@ void TMainForm::MnuExecLimiteHistoricoClick() {
     std::string resposta = std::to_string(FDepurador.LimiteHistorico() >> 20);
     if (!FDialogos.InputQuery("Limite do Histórico", "Memória do histórico, em MiB:", resposta))
         return;
-    if (Apara(resposta).empty()) return;
-    const int32_t mib = LeNumero(resposta, true);
-    if (mib < 1 || mib > LimiteHistoricoMaximoMiB) {
-        FPainel.MostraMensagem("ERRO: Valor inválido (" + Maiusculas(resposta) + ").");
-        return;
-    }
+    const auto mib = ValorDigitado(resposta, true, 1, LimiteHistoricoMaximoMiB);
+    if (!mib) return;
     // A new limit starts the history afresh.
-    FDepurador.DefineLimiteHistorico(static_cast<size_t>(mib) << 20);
-    GravaConfiguracao(ChaveLimiteHistorico, mib);
+    FDepurador.DefineLimiteHistorico(static_cast<size_t>(*mib) << 20);
+    GravaConfiguracao(ChaveLimiteHistorico, *mib);
     AtualizaItensHistorico();
 }
 

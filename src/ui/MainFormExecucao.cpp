@@ -138,23 +138,30 @@ void TMainForm::AlteraValor(const std::string& titulo, const std::string& pergun
     Maquina& m = FMaquina;
     const std::string resposta =
         FDialogos.InputBox(titulo, pergunta, FormataNumero(m.Reg[registrador], m.BaseDecimal));
-    if (Apara(resposta).empty()) return;
-    const int32_t v = LeNumero(resposta, m.BaseDecimal);
-    if (v < 0 || v > 65535) {
-        FPainel.MostraMensagem("ERRO: Valor inválido (" + Maiusculas(resposta) + ").");
-        return;
-    }
-    m.Reg[registrador] = static_cast<uint16_t>(v);
+    const std::optional<int32_t> v = ValorDigitado(resposta, m.BaseDecimal, 0, 65535);
+    if (!v) return;
+    m.Reg[registrador] = static_cast<uint16_t>(*v);
     if (registrador == 7) {
         m.ContAcessos = 0;
         m.ContInstrucoes = 0;
         AtualizaPC();
         MostraContadores();
     } else {
-        m.FlagN = v > 32767 ? 1 : 0;
-        m.FlagZ = v == 0 ? 1 : 0;
+        m.FlagN = *v > 32767 ? 1 : 0;
+        m.FlagZ = *v == 0 ? 1 : 0;
         AtualizaTudo();
     }
+}
+
+std::optional<int32_t> TMainForm::ValorDigitado(const std::string& resposta, bool decimal,
+                                                int32_t minimo, int32_t maximo) {
+    if (Apara(resposta).empty()) return std::nullopt;
+    const int32_t v = LeNumero(resposta, decimal);
+    if (v < minimo || v > maximo) {
+        FPainel.MostraMensagem("ERRO: Valor inválido (" + Maiusculas(resposta) + ").");
+        return std::nullopt;
+    }
+    return v;
 }
 
 void TMainForm::MnuExecZerarPCClick() {

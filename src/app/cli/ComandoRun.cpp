@@ -68,6 +68,15 @@ bool LeContagem(const std::string& texto, bool decimal, uint64_t& valor, std::os
     return false;
 }
 
+// A count that must be at least 1 (a period, a number of lines).
+bool LeContagemPositiva(const std::string& texto, bool decimal, uint64_t& valor,
+                        std::ostream& erro, const std::string& opcao) {
+    if (!LeContagem(texto, decimal, valor, erro, opcao)) return false;
+    if (valor > 0) return true;
+    erro << "kwarp16-cli: " << opcao << " deve ser maior que 0\n";
+    return false;
+}
+
 // A watchpoint of the command line: A[:B][,r|w|c], the range inclusive, writes by default.
 bool LeVigia(const std::string& texto, bool decimal, Vigia& v, std::ostream& erro) {
     std::string faixa = texto, tipo = "w";
@@ -162,14 +171,9 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     if (o.MaxInstrucoes && !LeContagem(*o.MaxInstrucoes, dec, limite, ctx.Erro, "--max-instructions"))
         return StatusUso;
     if (o.Passos && !LeContagem(*o.Passos, dec, passos, ctx.Erro, "--step")) return StatusUso;
-    if (o.InstrucoesTimer) {
-        if (!LeContagem(*o.InstrucoesTimer, dec, periodo, ctx.Erro, "--timer-instructions"))
-            return StatusUso;
-        if (periodo == 0) {
-            ctx.Erro << "kwarp16-cli: --timer-instructions deve ser maior que 0\n";
-            return StatusUso;
-        }
-    }
+    if (o.InstrucoesTimer &&
+        !LeContagemPositiva(*o.InstrucoesTimer, dec, periodo, ctx.Erro, "--timer-instructions"))
+        return StatusUso;
 
     uint64_t voltar = 0, megasHistorico = 64, limiteRastro = 0;
     if (o.Voltar && !LeContagem(*o.Voltar, dec, voltar, ctx.Erro, "--back")) return StatusUso;
@@ -184,14 +188,9 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     std::vector<Vigia> vigias(o.Vigias.size());
     for (size_t i = 0; i < o.Vigias.size(); ++i)
         if (!LeVigia(o.Vigias[i], dec, vigias[i], ctx.Erro)) return StatusUso;
-    if (o.LimiteRastro) {
-        if (!LeContagem(*o.LimiteRastro, dec, limiteRastro, ctx.Erro, "--trace-limit"))
-            return StatusUso;
-        if (limiteRastro == 0) {
-            ctx.Erro << "kwarp16-cli: --trace-limit deve ser maior que 0\n";
-            return StatusUso;
-        }
-    }
+    if (o.LimiteRastro &&
+        !LeContagemPositiva(*o.LimiteRastro, dec, limiteRastro, ctx.Erro, "--trace-limit"))
+        return StatusUso;
     // Standard output carries the display line or the JSON: the trace never goes there.
     if (o.Rastro && *o.Rastro == "-") {
         ctx.Erro << "kwarp16-cli: --trace precisa de um arquivo: a saída padrão leva o "
