@@ -5,7 +5,6 @@
 #include "machine/Maquina.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,11 +48,7 @@ LeituraFonte LeFonte(const std::string& caminho) {
 }
 
 bool TemExtensaoImagem(const std::string& caminho) {
-    if (caminho.size() < 4) return false;
-    std::string fim = caminho.substr(caminho.size() - 4);
-    for (char& c : fim)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return fim == ".mem";
+    return TemExtensao(caminho, ".mem");
 }
 
 bool TemAssinaturaImagem(const std::string& caminho) {

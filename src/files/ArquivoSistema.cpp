@@ -1,6 +1,8 @@
 #include "files/ArquivoSistema.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -172,6 +174,14 @@ AberturaArquivo AbreEscrita(const std::string& caminho) {
 
 std::string RazaoNaoRegular(const AberturaArquivo& a) {
     return "não é um arquivo comum (" + a.Tipo + ")";
+}
+
+bool TemExtensao(std::string_view caminho, std::string_view extensao) {
+    if (caminho.size() < extensao.size()) return false;
+    const std::string_view fim = caminho.substr(caminho.size() - extensao.size());
+    return std::equal(fim.begin(), fim.end(), extensao.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
 }
 
 std::string TextoVisivel(std::string_view texto) {

@@ -34,6 +34,10 @@ std::string RazaoNaoRegular(const AberturaArquivo& a);
 // an escape) are written as \n, \r, \t or \xHH, so that one name is one line of text.
 std::string TextoVisivel(std::string_view texto);
 
+// True when the name ends in extensao (".mem", with its dot, in lower case) in any letter
+// case.
+bool TemExtensao(std::string_view caminho, std::string_view extensao);
+
 // Writes data to path so that a failure never destroys the old file: the new contents go to a
 // temporary file in the same folder (".kwarp16-PID-N.tmp"), which replaces the target once it
 // is completely written and flushed. A symbolic link, even a dangling one, is followed and

@@ -14,15 +14,11 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <vector>
 
 namespace kwarp16 {
