@@ -5,6 +5,7 @@
 // with keyboard, timer, interrupts, I/O stores, breakpoints and the instruction limit, are
 // run both ways and compared field by field.
 #include "app/cli/PainelRunner.h"
+#include "support/PainelPorInstrucao.h"
 #include "codetools/TextosInstrucao.h"
 #include "machine/Execucao.h"
 #include "machine/RodaPrograma.h"
@@ -16,27 +17,6 @@
 
 namespace kwarp16 {
 namespace {
-
-// The runner's panel behind a panel that asks for a pump after every instruction.
-class PainelPassoAPasso final : public PainelFrontal {
-public:
-    explicit PainelPassoAPasso(PainelRunner& p) : P(p) {}
-    void MostraMensagem(const std::string& t) override { P.MostraMensagem(t); }
-    void AtualizaTudo() override { P.AtualizaTudo(); }
-    void AtualizaPC() override { P.AtualizaPC(); }
-    void AtualizaDisplay() override { P.AtualizaDisplay(); }
-    void MarcaExecucao() override { P.MarcaExecucao(); }
-    void DesmarcaExecucao() override { P.DesmarcaExecucao(); }
-    uint64_t ProcessaEventos() override {
-        P.ProcessaEventos();
-        return 1;
-    }
-    void IniciaTimerCPU(int ms) override { P.IniciaTimerCPU(ms); }
-    void ParaTimerCPU() override { P.ParaTimerCPU(); }
-
-private:
-    PainelRunner& P;
-};
 
 struct Cenario {
     bool compat;
@@ -123,7 +103,7 @@ TEST(LacoRapido, TerminaNaMesmaMaquinaQueComPassosSincronizados) {
         if (s.timer == 0) inicial->IntervaloTimer = 100000; // no tick in real time
 
         const Resultado rapido = Roda<PainelRunner>(*inicial, s);
-        const Resultado passo = Roda<PainelPassoAPasso>(*inicial, s);
+        const Resultado passo = Roda<teste::PainelPorInstrucao>(*inicial, s);
         ComparaMaquinas(*rapido.m, *passo.m);
         EXPECT_EQ(rapido.mensagens, passo.mensagens);
         EXPECT_EQ(rapido.limite, passo.limite);
@@ -161,7 +141,7 @@ TEST(LacoRapido, InterrupcaoArmadaPorUmEmpilhamentoEntraLogoDepois) {
     EscrevePalavra(*inicial, EndVetorInt, 200);
 
     const Resultado rapido = Roda<PainelRunner>(*inicial, {false, 1000, 0, {}});
-    const Resultado passo = Roda<PainelPassoAPasso>(*inicial, {false, 1000, 0, {}});
+    const Resultado passo = Roda<teste::PainelPorInstrucao>(*inicial, {false, 1000, 0, {}});
     ComparaMaquinas(*rapido.m, *passo.m);
     EXPECT_EQ(rapido.m->Reg[7], 201);
     EXPECT_EQ(rapido.m->ContAtendimentos, 1);

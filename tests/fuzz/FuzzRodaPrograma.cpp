@@ -6,6 +6,7 @@
 // memory, registers, flags, counters, the interrupt state, the last instruction's texts and
 // the messages shown.
 #include "app/cli/PainelRunner.h"
+#include "support/PainelPorInstrucao.h"
 #include "codetools/TextosInstrucao.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
@@ -21,28 +22,6 @@
 using namespace kwarp16;
 
 namespace {
-
-// Every call goes to the runner's panel; the pump answers 1, so the loop takes its slow path
-// and pumps after every instruction.
-class PainelLento final : public PainelFrontal {
-  public:
-    explicit PainelLento(PainelRunner& p) : P(p) {}
-    void MostraMensagem(const std::string& t) override { P.MostraMensagem(t); }
-    void AtualizaTudo() override { P.AtualizaTudo(); }
-    void AtualizaPC() override { P.AtualizaPC(); }
-    void AtualizaDisplay() override { P.AtualizaDisplay(); }
-    void MarcaExecucao() override { P.MarcaExecucao(); }
-    void DesmarcaExecucao() override { P.DesmarcaExecucao(); }
-    uint64_t ProcessaEventos() override {
-        P.ProcessaEventos();
-        return 1;
-    }
-    void IniciaTimerCPU(int ms) override { P.IniciaTimerCPU(ms); }
-    void ParaTimerCPU() override { P.ParaTimerCPU(); }
-
-  private:
-    PainelRunner& P;
-};
 
 struct Config {
     bool Compat;
@@ -112,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
 
     PainelRunner painelRunner(*lenta);
     Configura(painelRunner, c);
-    PainelLento painelLento(painelRunner);
+    teste::PainelPorInstrucao painelLento(painelRunner);
     RodaPrograma(*lenta, painelLento);
 
     if (!Iguais(*rapida, *lenta) || painelRapido.Mensagens != painelRunner.Mensagens ||
