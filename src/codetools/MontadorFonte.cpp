@@ -720,6 +720,7 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
         std::string reg, d;
         if (!registradorPrimeiro(reg)) return Resultado::Falha;
         r = Operando(faixas[1], c.Endereco, final, d);
+        if (r == Resultado::Falha) return r; // a missing destination has no token to point at
         colunaEncoder = faixas[1].Inicio->Coluna;
         texto += " " + reg + ", " + d;
         break;

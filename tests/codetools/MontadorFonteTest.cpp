@@ -158,6 +158,9 @@ const CasoErro CasosErro[] = {
     {"vírgula", "MOV R1", 1, 5, "Esperado ','."},
     {"vírgula de SOB", "SOB R1", 1, 5, "Esperado ','."},
     {"JSR sem operandos", "JSR", 1, 4, "Esperado ','."},
+    {"JSR sem destino", "JSR R5,", 1, 8,
+     "Operando ausente: esperado Rn, (Rn)+, -(Rn), X(Rn), (Rn), ((Rn)+), (-(Rn)), (X(Rn)), #X ou "
+     "X."},
     {"operandos demais", "CLR R1, R2", 1, 7, "Operandos demais: CLR leva um operando."},
     {"operandos demais de SOB", "SOB R1, x, y", 1, 10, "Operandos demais: SOB leva dois operandos."},
     {"operando sobrando", "HLT R1", 1, 5, "HLT não leva operando."},
