@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include <algorithm>
+#include <limits>
+
 namespace kwarp16 {
 
 const QWidget* PrincipalDe(const QWidget& janela) {
@@ -10,6 +13,44 @@ const QWidget* PrincipalDe(const QWidget& janela) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMainWindow*>(w) && w != &janela) return w;
     return nullptr;
+}
+
+QPoint LugarLivre(const QRect& area, const QSize& tamanho, const std::vector<QPoint>& lugares,
+                  const std::vector<QRect>& janelas, bool* livre) {
+    QPoint melhor = area.topLeft();
+    long long menorCobertura = std::numeric_limits<long long>::max();
+    for (const QPoint& lugar : lugares) {
+        // Into the area: sideways and up or down, keeping the top on the screen.
+        const int x = std::max(area.left(), std::min(lugar.x(), area.right() + 1 - tamanho.width()));
+        const int y = std::max(area.top(), std::min(lugar.y(), area.bottom() + 1 - tamanho.height()));
+        const QRect r(QPoint(x, y), tamanho);
+        long long cobertura = 0;
+        for (const QRect& j : janelas) {
+            const QRect comum = r.intersected(j);
+            if (!comum.isEmpty()) cobertura += 1LL * comum.width() * comum.height();
+        }
+        if (cobertura == 0) {
+            if (livre) *livre = true;
+            return r.topLeft();
+        }
+        if (cobertura < menorCobertura) {
+            menorCobertura = cobertura;
+            melhor = r.topLeft();
+        }
+    }
+    if (livre) *livre = false;
+    return melhor;
+}
+
+std::vector<QRect> JanelasVisiveis(const QWidget* exceto) {
+    std::vector<QRect> janelas;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        // Menus and tooltips come and go.
+        const Qt::WindowType tipo = w->windowType();
+        if (tipo != Qt::Window && tipo != Qt::Dialog && tipo != Qt::Tool) continue;
+        if (w != exceto && w->isVisible() && !w->isMinimized()) janelas.push_back(w->frameGeometry());
+    }
+    return janelas;
 }
 
 } // namespace kwarp16

@@ -2,10 +2,27 @@
 // or else the program's main window among the top-level windows.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
 class QWidget;
 
 namespace kwarp16 {
 
 const QWidget* PrincipalDe(const QWidget& janela);
+
+// Where a window of `tamanho` goes among the program's windows (`janelas`, outer
+// rectangles): the first of the places asked for (`lugares`, in order of preference) that
+// lies inside the screen's available `area` and covers none of the windows, each place first
+// slid sideways into the area. When every place covers some window, the one that covers the
+// least, still inside the area; `livre` then says false.
+QPoint LugarLivre(const QRect& area, const QSize& tamanho, const std::vector<QPoint>& lugares,
+                  const std::vector<QRect>& janelas, bool* livre = nullptr);
+
+// The outer rectangles of the program's visible windows but `exceto`.
+std::vector<QRect> JanelasVisiveis(const QWidget* exceto);
 
 } // namespace kwarp16

@@ -49,6 +49,8 @@ TDadosForm::TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QW
     AcaoVigiar->setCheckable(true);
     AcaoVigiar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     AcaoVigiar->setShortcutContext(Qt::WindowShortcut);
+    // Context menus hide keys on some desktops: this one shows its key.
+    AcaoVigiar->setShortcutVisibleInContextMenu(true);
     AcaoVigiar->setStatusTip(QStringLiteral("Para a execução quando o byte for escrito"));
     AcaoVigiar->setEnabled(false);
     addAction(AcaoVigiar);

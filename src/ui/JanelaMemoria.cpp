@@ -104,9 +104,16 @@ void TJanelaMemoria::resizeEvent(QResizeEvent* evento) {
     Posiciona();
 }
 
+void TJanelaMemoria::Coloca(const QPoint& canto) {
+    move(canto);
+    Altura.DefineTopo(canto.y());
+}
+
 void TJanelaMemoria::moveEvent(QMoveEvent* evento) {
     QWidget::moveEvent(evento);
-    if (Altura.VerificaMoldura()) emit Emoldurada();
+    const bool emoldurada = Altura.VerificaMoldura();
+    Altura.DefineTopo(frameGeometry().top());
+    if (emoldurada) emit Emoldurada();
 }
 
 void TJanelaMemoria::showEvent(QShowEvent* evento) {
@@ -116,6 +123,15 @@ void TJanelaMemoria::showEvent(QShowEvent* evento) {
 
 void TJanelaMemoria::changeEvent(QEvent* evento) {
     QWidget::changeEvent(evento);
+    // The window stands beside the main window at a height of whole rows: a window system
+    // that offers to maximise it (because it can be resized) is answered with the normal
+    // state, and the main window places it again.
+    if (evento->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        emit Emoldurada();
+        return;
+    }
     if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
         emit Ativada();
         AoAtivar();

@@ -28,6 +28,9 @@ class TJanelaMemoria : public QWidget {
     int Largura() const;
     // The grid's current row (address + 1; row 0 is the header).
     int LinhaAtual() const;
+    // Moves the window's outer top-left corner to `canto`, keeping its bottom on the screen:
+    // a window too tall for the room below its new top loses rows.
+    void Coloca(const QPoint& canto);
 
   signals:
     // The window was activated (the Ir Para command selects rows in the window activated last).

@@ -8,6 +8,7 @@
 #include "files/Lote.h"
 #include "machine/Maquina.h"
 #include "ui/Aparencia.h"
+#include "ui/Companheiras.h"
 #include "ui/DadosForm.h"
 #include "ui/DisplayForm.h"
 #include "ui/ProgramaForm.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -143,18 +145,41 @@ void TMainForm::moveEvent(QMoveEvent* evento) {
     MoveJanelas();
 }
 
-// The display goes 2 pixels below the lowest of the main, program and data windows (all
-// three aligned at the top), so that it covers none of their controls whatever the frames
-// the window system gives them.
+// The memory windows stand beside the main window, aligned at its top, each no taller than
+// the room below that top. The display goes 2 pixels below the lowest of the three, so that
+// it covers none of their controls whatever the frames the window system gives them; when
+// that is off the screen, below or beside the main window, wherever it covers no window.
 void TMainForm::MoveJanelas() {
     const QRect f = frameGeometry();
     const int p = FPrograma ? FPrograma->Largura() : 0;
+    if (FDados) FDados->Coloca(QPoint(f.left() + f.width() + 2, f.top()));
+    if (FPrograma) FPrograma->Coloca(QPoint(f.left() - p - 2, f.top()));
+    if (!FDisplay) return;
+
+    std::vector<QRect> janelas{f};
     int base = f.top() + f.height();
-    for (const QWidget* janela : {static_cast<QWidget*>(FPrograma), static_cast<QWidget*>(FDados)})
-        if (janela) base = std::max(base, f.top() + janela->frameGeometry().height());
-    if (FDisplay) FDisplay->move(f.left() - p - 2, base + 2);
-    if (FDados) FDados->move(f.left() + f.width() + 2, f.top());
-    if (FPrograma) FPrograma->move(f.left() - p - 2, f.top());
+    for (const QWidget* janela : {static_cast<QWidget*>(FPrograma), static_cast<QWidget*>(FDados)}) {
+        if (!janela) continue;
+        const QRect r(janela->pos(), janela->frameGeometry().size());
+        base = std::max(base, r.top() + r.height());
+        if (janela->isVisible()) janelas.push_back(r);
+    }
+    const QScreen* tela = screen();
+    const QRect area = tela ? tela->availableGeometry() : QRect(QPoint(-1000000, -1000000),
+                                                                 QSize(2000000, 2000000));
+    const QSize d = FDisplay->frameGeometry().size();
+    const int direita = FDados ? f.left() + f.width() + 2 + FDados->Largura() + 2
+                               : f.left() + f.width() + 2;
+    const std::vector<QPoint> lugares = {
+        {f.left() - p - 2, base + 2},                 // below the lowest window
+        {f.left() - p - 2, f.top() + f.height() + 2}, // below the main window
+        {f.left(), f.top() + f.height() + 2},
+        {f.left() + f.width() - d.width(), f.top() + f.height() + 2},
+        {direita, f.top()},                            // beside: right of the data window
+        {f.left() - p - 2 - 2 - d.width(), f.top()},   // left of the program window
+        {f.left() - p - 2, f.top() - 2 - d.height()},  // above
+    };
+    FDisplay->move(LugarLivre(area, d, lugares, janelas));
 }
 
 // The status line.
@@ -204,14 +229,27 @@ bool TMainForm::eventFilter(QObject* objeto, QEvent* evento) {
         break;
     case QEvent::MouseMove:
         // A disabled menu item is never made current, so Qt gives it no hint: the pointer
-        // resting on it shows its hint all the same ("Mnemônicos relativos").
+        // resting on it shows its hint all the same ("Mnemônicos relativos"). The menu, coming
+        // from the item before, clears the status line as it handles this very move: the hint
+        // is shown once it has.
         if (auto* menu = qobject_cast<QMenu*>(objeto)) {
             QAction* item = menu->actionAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
             if (item && !item->isEnabled() && item != FItemDesabilitado &&
-                !item->statusTip().isEmpty())
-                MostraHint(item->statusTip());
+                !item->statusTip().isEmpty()) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, item = QPointer<QAction>(item)] {
+                        if (item && item == FItemDesabilitado) MostraHint(item->statusTip());
+                    },
+                    Qt::QueuedConnection);
+            }
             FItemDesabilitado = item && !item->isEnabled() ? item : nullptr;
         }
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (auto* dialogo = qobject_cast<QDialog*>(objeto); dialogo && dialogo->isWindow())
+            DialogoMudou(dialogo, evento->type() == QEvent::Show);
         break;
     case QEvent::KeyPress:
         // During a run the window sees every key typed into it, even where the menu bar
@@ -225,6 +263,29 @@ bool TMainForm::eventFilter(QObject* objeto, QEvent* evento) {
     default: break;
     }
     return QMainWindow::eventFilter(objeto, evento);
+}
+
+// Without a window manager, the keyboard goes to nobody when a dialog closes: it is given
+// back to the window that had it when the dialog opened (a window manager does the same).
+void TMainForm::DialogoMudou(QWidget* dialogo, bool aberto) {
+    if (aberto) {
+        std::erase_if(FDialogosAbertos, [](const auto& d) { return d.first.isNull(); });
+        FDialogosAbertos.emplace_back(dialogo, QApplication::activeWindow());
+        return;
+    }
+    for (auto i = FDialogosAbertos.begin(); i != FDialogosAbertos.end(); ++i) {
+        if (i->first != dialogo) continue;
+        QPointer<QWidget> anterior = i->second;
+        FDialogosAbertos.erase(i);
+        if (!anterior || anterior == dialogo) return;
+        // After the dialog's window is gone from the screen.
+        QTimer::singleShot(0, anterior, [anterior] {
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (anterior && anterior->isVisible() && (!modal || modal == anterior))
+                anterior->activateWindow();
+        });
+        return;
+    }
 }
 
 bool TMainForm::event(QEvent* evento) {

@@ -150,6 +150,8 @@ class TMainForm : public QMainWindow {
     bool FormKeyDown(QKeyEvent* evento);
     void FormKeyPress(const QString& texto);
     bool FormCloseQuery();
+    // A dialog of the program opened or closed.
+    void DialogoMudou(QWidget* dialogo, bool aberto);
 
     // Building the window.
     void ConstroiControles();
@@ -198,6 +200,8 @@ class TMainForm : public QMainWindow {
     bool FMostrada = false;
     bool FCursorOcupado = false;
     QAction* FItemDesabilitado = nullptr; // the disabled menu item whose hint is shown
+    // The open dialogs, each with the window that had the keyboard when it opened.
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> FDialogosAbertos;
 
     // Controls.
     std::array<QGroupBox*, 8> GrpR{};

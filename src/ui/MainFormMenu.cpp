@@ -123,10 +123,9 @@ void TMainForm::ConstroiMenu() {
         {Exec, "MnuExecPasso", "Pa&sso", "F8", "Executa o programa passo a passo", N, true,
          &TMainForm::MnuExecPassoClick, nullptr},
         {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
-        // Ctrl+P belongs to Carga Parcial, which comes first in the menu: Alterar PC only
-        // shows the key beside its caption.
-        {Exec, "MnuExecAlterarPC", "&Alterar &PC...\tCtrl+P", "", "Altera o conteúdo do PC", N,
-         true, &TMainForm::MnuExecAlterarPCClick, nullptr},
+        // Ctrl+P belongs to Carga Parcial: Alterar PC has a key of its own.
+        {Exec, "MnuExecAlterarPC", "&Alterar &PC...", "Ctrl+Shift+P", "Altera o conteúdo do PC",
+         N, true, &TMainForm::MnuExecAlterarPCClick, nullptr},
         {Exec, "MnuExecZerarPC", "&Zerar PC", "F10", "Zera o PC", N, true,
          &TMainForm::MnuExecZerarPCClick, nullptr},
         {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},

@@ -1,9 +1,12 @@
 #include "ui/MontagemForm.h"
 
 #include "files/ArquivoMemoria.h"
+#include "ui/Companheiras.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +19,10 @@ namespace {
 QString Q(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
+
+// The list's size when there is room for it, and the least it takes.
+constexpr QSize TamanhoPreferido(560, 300);
+constexpr QSize TamanhoMinimo(400, 220);
 
 bool ContinuacaoUtf8(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -48,7 +55,7 @@ std::string TrechoDoErro(std::string_view fonte, const ErroFonte& erro) {
 TMontagemForm::TMontagemForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MontagemForm"));
     setWindowTitle(QStringLiteral("Erros de montagem"));
-    resize(640, 360);
+    resize(TamanhoPreferido);
     auto* layout = new QVBoxLayout(this);
     LblArquivo = new QLabel(this);
     LblArquivo->setObjectName(QStringLiteral("LblArquivo"));
@@ -67,8 +74,10 @@ TMontagemForm::TMontagemForm(QWidget* parent) : QDialog(parent) {
         QStringLiteral("Clique duas vezes num erro (ou Enter) para ver a sua linha."), this));
     layout->addWidget(LblLinha);
     layout->addWidget(botoes);
-    // Double-click and Enter both activate a row.
+    // Double-click and Enter both activate a row; Enter stays in the list instead of pressing
+    // Fechar.
     connect(ListaErros, &QListWidget::itemActivated, this, &TMontagemForm::ListaErrosActivated);
+    ListaErros->installEventFilter(this);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
@@ -88,6 +97,53 @@ void TMontagemForm::MostraErros(const std::string& arquivo, const std::string& f
     LblLinha->clear();
     if (ListaErros->count() > 0) ListaErros->setCurrentRow(0);
     ListaErros->setFocus();
+}
+
+bool TMontagemForm::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == ListaErros && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (QListWidgetItem* item = ListaErros->currentItem()) ListaErrosActivated(item);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TMontagemForm::setVisible(bool visivel) {
+    if (visivel && !isVisible()) Posiciona();
+    QDialog::setVisible(visivel);
+}
+
+// Below, beside or above the program's windows, at the preferred size where it fits, else at
+// the least size; with no free place at all, where it covers the least.
+void TMontagemForm::Posiciona() {
+    const QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+    if (!tela) return;
+    const QRect area = tela->availableGeometry();
+    const std::vector<QRect> janelas = JanelasVisiveis(this);
+    QRect todas;
+    for (const QRect& j : janelas)
+        todas = todas.united(j);
+    if (todas.isEmpty()) todas = QRect(area.center(), QSize(1, 1));
+    // The frame the window system adds, as far as it is known.
+    const QSize moldura = frameGeometry().size() - size();
+    for (const QSize cliente : {TamanhoPreferido, TamanhoMinimo}) {
+        const QSize t = cliente + moldura;
+        const std::vector<QPoint> lugares = {
+            {todas.left(), todas.bottom() + 3},
+            {todas.right() + 3, todas.top()},
+            {todas.left() - 2 - t.width(), todas.top()},
+            {todas.left(), todas.top() - 2 - t.height()},
+        };
+        bool livre = false;
+        const QPoint p = LugarLivre(area, t, lugares, janelas, &livre);
+        if (livre || cliente == TamanhoMinimo) {
+            resize(cliente);
+            move(p);
+            return;
+        }
+    }
 }
 
 void TMontagemForm::ListaErrosActivated(QListWidgetItem* item) {

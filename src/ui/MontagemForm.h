@@ -28,10 +28,18 @@ class TMontagemForm : public QDialog {
     void MostraErros(const std::string& arquivo, const std::string& fonte,
                      const MontagemFonte& montagem);
 
+    // Opened where it covers none of the program's windows, at a modest size.
+    void setVisible(bool visivel) override;
+
   public slots:
     void ListaErrosActivated(QListWidgetItem* item);
 
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
   private:
+    void Posiciona();
+
     QLabel* LblArquivo = nullptr;
     QListWidget* ListaErros = nullptr;
     QLabel* LblLinha = nullptr;

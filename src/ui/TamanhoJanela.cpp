@@ -20,6 +20,9 @@ int Decoracao(const QWidget& janela) {
     return std::max(0, janela.frameGeometry().height() - janela.height());
 }
 
+TAlturaJanela::TAlturaJanela(QWidget& janela)
+    : FJanela(janela), FTopo(janela.frameGeometry().top()) {}
+
 bool TAlturaJanela::AoRedimensionar(int cliente) {
     const int d = Decoracao(FJanela);
     // The window system may still report the client height asked for before the frame was
@@ -53,13 +56,31 @@ void TAlturaJanela::Reinicia() {
     FJanela.resize(FJanela.width(), FAltura - FDecoracao);
 }
 
+void TAlturaJanela::DefineTopo(int topo) {
+    if (topo == FTopo) return;
+    FTopo = topo;
+    AplicaLimites();
+    if (FAltura > AlturaMaxima()) {
+        FAltura = AlturaMaxima();
+        FJanela.resize(FJanela.width(), FAltura - FDecoracao);
+    }
+}
+
+int TAlturaJanela::AlturaMaxima() const {
+    const QScreen* tela = FJanela.screen();
+    if (!tela) tela = QGuiApplication::primaryScreen();
+    if (!tela) return AlturaInicialJanela;
+    const QRect area = tela->availableGeometry();
+    const int espaco = area.bottom() + 1 - std::max(FTopo, area.top());
+    // Never below the initial height: a window whose top is that low keeps its size.
+    if (espaco <= AlturaInicialJanela) return AlturaInicialJanela;
+    return AjustaAltura(AlturaInicialJanela, espaco);
+}
+
 void TAlturaJanela::AplicaLimites() {
-    // Minimum: the initial height; maximum: a maximised window's.
+    // Minimum: the initial height; maximum: down to the bottom of the screen's available area.
     FJanela.setMinimumHeight(AlturaInicialJanela - FDecoracao);
-    int maxima = AlturaInicialJanela;
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        maxima = std::max(maxima, tela->availableGeometry().height());
-    FJanela.setMaximumHeight(maxima - FDecoracao);
+    FJanela.setMaximumHeight(AlturaMaxima() - FDecoracao);
 }
 
 } // namespace kwarp16

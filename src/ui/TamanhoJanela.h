@@ -27,7 +27,7 @@ int Decoracao(const QWidget& janela);
 // the frame whenever it changes.
 class TAlturaJanela {
   public:
-    explicit TAlturaJanela(QWidget& janela) : FJanela(janela) {}
+    explicit TAlturaJanela(QWidget& janela);
 
     // The outer height last accepted.
     int Externa() const { return FAltura; }
@@ -39,14 +39,20 @@ class TAlturaJanela {
     bool VerificaMoldura();
     // Back to the initial outer height.
     void Reinicia();
+    // The window's outer top is now `topo`: the outer height may reach down to the bottom of
+    // the screen's available area and no further (a taller window shrinks by whole rows).
+    void DefineTopo(int topo);
 
   private:
     void AplicaLimites();
+    // The tallest outer height, in whole rows, that fits below the top.
+    int AlturaMaxima() const;
 
     QWidget& FJanela;
     int FAltura = AlturaInicialJanela;
     int FDecoracao = 0;
     int FDecoracaoAnterior = 0; // the frame before the last change
+    int FTopo;                  // the outer top the limit was last worked out for
 };
 
 } // namespace kwarp16

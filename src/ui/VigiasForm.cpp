@@ -114,6 +114,8 @@ TVigiasForm::TVigiasForm(Depurador& depurador, const Maquina& m, QWidget* parent
     connect(fechar, &QPushButton::clicked, this, &QDialog::accept);
     connect(Lista, &QListWidget::itemSelectionChanged, this, &TVigiasForm::AtualizaBotoes);
     Preenche();
+    // Typing an address is what the window is opened for.
+    EditInicio->setFocus(Qt::OtherFocusReason);
 }
 
 void TVigiasForm::Preenche() {
@@ -157,11 +159,12 @@ void TVigiasForm::Adiciona() {
             extremos[1] = extremos[0];
             continue;
         }
-        extremos[i] = LeNumero(texto, decimal);
+        extremos[i] = texto.empty() ? -1 : LeNumero(texto, decimal);
         if (extremos[i] < 0 || extremos[i] > 65535) {
             QApplication::beep();
-            LblErro->setText(QString::fromStdString("ERRO: Valor inválido (" + Maiusculas(texto) +
-                                                    ")."));
+            LblErro->setText(QString::fromStdString(
+                texto.empty() ? std::string("ERRO: Digite o endereço de Início.")
+                              : "ERRO: Valor inválido (" + Maiusculas(texto) + ")."));
             campos[i]->setFocus();
             campos[i]->selectAll();
             return;

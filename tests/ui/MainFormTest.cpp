@@ -108,8 +108,9 @@ TEST_F(JanelaInicio, MenuCompleto) {
          {{"MnuExecRodar", "&Rodar", "F9", "Roda o programa", -1, true},
           {"MnuExecPasso", "Pa&sso", "F8", "Executa o programa passo a passo", -1, true},
           {"-", "", "", "", -1, true},
-          // Shown beside the caption only: Ctrl+P is Carga Parcial's.
-          {"MnuExecAlterarPC", "&Alterar &PC...\tCtrl+P", "", "Altera o conteúdo do PC", -1, true},
+          // Ctrl+P is Carga Parcial's.
+          {"MnuExecAlterarPC", "&Alterar &PC...", "Ctrl+Shift+P", "Altera o conteúdo do PC", -1,
+           true},
           {"MnuExecZerarPC", "&Zerar PC", "F10", "Zera o PC", -1, true},
           {"-", "", "", "", -1, true},
           {"MnuExecAtualizarRegistradores", "Atualizar Registradores", "",
@@ -173,10 +174,14 @@ TEST_F(JanelaInicio, MenuCompleto) {
                 EXPECT_EQ(a->isChecked(), e.Marca == 1) << e.Nome;
             }
             EXPECT_EQ(a->isEnabled(), e.Habilitado) << e.Nome;
-            // Two items with one key would make Qt run neither.
-            if (!a->shortcut().isEmpty()) {
-                EXPECT_TRUE(atalhos.emplace(a->shortcut(), e.Nome).second)
-                    << e.Nome << " shares its key with " << atalhos[a->shortcut()];
+            // Two items with one key would make Qt run neither; a key shown after the caption
+            // but bound elsewhere would do what the other item says.
+            QKeySequence tecla = a->shortcut();
+            if (a->text().contains(QLatin1Char('\t')))
+                tecla = QKeySequence(a->text().section(QLatin1Char('\t'), 1));
+            if (!tecla.isEmpty()) {
+                EXPECT_TRUE(atalhos.emplace(tecla, e.Nome).second)
+                    << e.Nome << " shares its key with " << atalhos[tecla];
             }
         }
     }
@@ -275,10 +280,10 @@ TEST_F(BaseNumerica, AtualizaTudoMostraOEstadoDaMaquina) {
 TEST_F(JanelasCompanheiras, ExibidasNaPrimeiraExibicaoESeguemAJanelaPrincipal) {
     Mostra();
     EXPECT_TRUE(Programa->isVisible() && Dados->isVisible() && Display->isVisible());
-    Form->move(600, 200);
+    const int p = Programa->Largura();
+    Form->move(p + 30, 20);
     QApplication::processEvents();
     const QRect f = Form->frameGeometry();
-    const int p = Programa->Largura();
     // The display goes below the lowest of the three windows aligned at the top.
     const int base = std::max({f.bottom(), Programa->frameGeometry().bottom(),
                                Dados->frameGeometry().bottom()});

@@ -83,11 +83,24 @@ TEST_F(MontagemPrograma, ErrosNaoTocamAMemoriaEListamAsLinhas) {
     auto* lista = form->findChild<QListWidget*>(QStringLiteral("ListaErros"));
     ASSERT_EQ(lista->count(), 2);
     EXPECT_EQ(lista->item(1)->text().toStdString(), "3:12: Rótulo indefinido (longe).");
-    // Enter on a row shows its line with a mark under the column.
-    lista->setCurrentRow(0);
+    // Enter on a row shows its line with a mark under the column, and the list stays open.
+    lista->setCurrentRow(1);
+    QTest::keyClick(lista, Qt::Key_Up);
     QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("LblLinha"))->text().toStdString(),
               "Linha 2:\n\tMOV R9, R0\n\t    ^");
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("LblLinha"))->text().toStdString(),
+              "Linha 3:\n        BR longe\n           ^");
+    // It opens at a modest size, on the screen.
+    const QRect area = form->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << form->x() << "," << form->y() << " " << form->width() << "x" << form->height();
+    EXPECT_LE(form->width(), 560);
+    EXPECT_LE(form->height(), 300);
 
     // Once the source is right, the list goes away.
     Escreve("HLT\n");

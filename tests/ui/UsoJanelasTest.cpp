@@ -7,6 +7,8 @@
 #include "components/DotsLcd.h"
 #include "ui/Grupo.h"
 #include "ui/SalvarTextoForm.h"
+#include "ui/Companheiras.h"
+#include "ui/VigiasForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -192,7 +195,13 @@ TEST_F(UsoJanelas, DicasDoItemDesabilitadoEDoBotaoRodar) {
     ASSERT_FALSE(relativos->isEnabled());
     menu->popup(Form->mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    // As the pointer gets there: over an enabled item first, which the menu makes current
+    // (and whose hint it shows), then onto the disabled one.
+    QAction* dados = Acao("MnuVisualizarDados");
+    QTest::mouseMove(menu, menu->actionGeometry(dados).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->activeAction() == dados; }));
     QTest::mouseMove(menu, menu->actionGeometry(relativos).center());
+    QTest::qWait(50);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Status() == "Interpreta os mnemônicos a partir do início da janela"; }))
         << Status();
@@ -230,6 +239,99 @@ TEST_F(UsoJanelas, MolduraDoGrupoPassaPeloMeioDoTitulo) {
     EXPECT_NE(QColor(imagem.pixel(0, meio - 2)), QColor(128, 128, 128));
     // The readout sits inside the frame.
     EXPECT_GT(Controle<TLcd>("LcdR0")->parentWidget()->y(), meio);
+}
+
+// The companions stay on the screen: a memory window as tall as the screen, moved down with
+// the main window, loses rows instead of going past the bottom, the display finds a place
+// inside the available area, and a maximised memory window comes back to its place.
+TEST_F(UsoJanelas, JanelasFicamNaAreaDaTela) {
+    const QRect area = Form->screen()->availableGeometry();
+    auto dentroNaVertical = [&](const QWidget* j) {
+        const QRect r = j->frameGeometry();
+        return r.top() >= area.top() && r.bottom() <= area.bottom();
+    };
+    RedimensionaExterna(*Programa, area.height());
+    QApplication::processEvents();
+    for (const int y : {area.top(), area.top() + 60, area.top() + 150, area.top()}) {
+        Form->move(area.left() + Programa->Largura() + 2, y);
+        QApplication::processEvents();
+        for (const QWidget* j : {static_cast<const QWidget*>(Programa.get()),
+                                 static_cast<const QWidget*>(Dados.get())})
+            EXPECT_TRUE(dentroNaVertical(j)) << Str(j->windowTitle()) << " at y " << y;
+        EXPECT_TRUE(area.contains(Display->frameGeometry())) << "display, main window at y " << y;
+        // Whole rows: the height stays on the size rules' steps.
+        EXPECT_EQ((AlturaExterna(*Programa) - AlturaInicialJanela) % PassoLinhaGrade, 0);
+    }
+    // Back up, the window keeps the rows it lost (it never grows by itself).
+    EXPECT_LT(AlturaExterna(*Programa), area.height());
+
+    Programa->showMaximized();
+    QApplication::processEvents();
+    EXPECT_FALSE(Programa->isMaximized());
+    EXPECT_EQ(Programa->frameGeometry().topLeft(),
+              QPoint(Form->frameGeometry().left() - Programa->Largura() - 2,
+                     Form->frameGeometry().top()));
+}
+
+// Where a window goes among others: the first place asked for that is free, slid sideways into
+// the screen; with none free, the one that covers least.
+TEST(LugarLivre, PrimeiroLugarLivreOuOQueMenosCobre) {
+    const QRect area(0, 0, 1600, 1000);
+    const QSize display(764, 42);
+    const std::vector<QRect> janelas = {{354, 32, 440, 440}, {30, 32, 322, 940}, {796, 32, 300, 394}};
+    struct Caso {
+        const char* Nome;
+        std::vector<QPoint> Lugares;
+        QPoint Esperado;
+        bool Livre;
+    };
+    const Caso casos[] = {
+        {"below the main window", {{30, 934}, {354, 474}}, {354, 474}, true},
+        {"slid left into the area", {{1500, 474}}, {1600 - 764, 474}, true},
+        {"off the bottom, moved up onto a window", {{30, 990}}, {30, 958}, false},
+        {"nothing free: the least covered", {{30, 960}, {600, 440}}, {30, 958}, false},
+        {"first free wins over a later one", {{354, 474}, {1100, 32}}, {354, 474}, true},
+    };
+    for (const Caso& c : casos) {
+        bool livre = !c.Livre;
+        EXPECT_EQ(LugarLivre(area, display, c.Lugares, janelas, &livre), c.Esperado) << c.Nome;
+        EXPECT_EQ(livre, c.Livre) << c.Nome;
+    }
+}
+
+// Closing a dialog gives the keys back to the window that had them, also where the window
+// system leaves them with nobody (an X server without a window manager).
+TEST_F(UsoJanelas, AoFecharUmDialogoAsTeclasVoltamAJanelaQueAsTinha) {
+    for (QWidget* janela : {static_cast<QWidget*>(Form.get()), static_cast<QWidget*>(Programa.get())}) {
+        Ativa(janela);
+        bool fechado = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialogo) return;
+            dialogo->reject();
+            fechado = true;
+            QApplication::setActiveWindow(nullptr);
+        });
+        Acao("MnuExecWatchpoints")->trigger();
+        ASSERT_TRUE(fechado);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == janela; }))
+            << Str(janela->windowTitle());
+    }
+}
+
+// The Watchpoints dialog opens ready for an address, and an empty one is named.
+TEST_F(UsoJanelas, WatchpointsComecaNoCampoInicio) {
+    TVigiasForm dialogo(Form->Depuracao(), *M, Form.get());
+    ATIVA_JANELA(&dialogo);
+    QWidget* foco = dialogo.focusWidget();
+    ASSERT_NE(foco, nullptr);
+    EXPECT_EQ(Str(foco->objectName()), "EditInicio");
+    QTest::keyClick(foco, Qt::Key_Return);
+    EXPECT_EQ(Str(De<QLabel>(&dialogo, "LblErro")->text()), "ERRO: Digite o endereço de Início.");
+    QTest::keyClicks(foco, "70");
+    QTest::keyClick(foco, Qt::Key_Return);
+    EXPECT_EQ(Str(De<QLabel>(&dialogo, "LblErro")->text()), "");
+    EXPECT_EQ(Form->Depuracao().Vigias().size(), 1u);
 }
 
 // Every window follows the front panel's refreshes on its own.
