@@ -270,7 +270,11 @@ bool TMainForm::eventFilter(QObject* objeto, QEvent* evento) {
 void TMainForm::DialogoMudou(QWidget* dialogo, bool aberto) {
     if (aberto) {
         std::erase_if(FDialogosAbertos, [](const auto& d) { return d.first.isNull(); });
-        FDialogosAbertos.emplace_back(dialogo, QApplication::activeWindow());
+        // With the keyboard following the pointer (no window manager, nothing clicked yet)
+        // no window is active: the keys go back to the dialog's owner.
+        QWidget* anterior = QApplication::activeWindow();
+        if (!anterior) anterior = dialogo->parentWidget() ? dialogo->parentWidget()->window() : this;
+        FDialogosAbertos.emplace_back(dialogo, anterior);
         return;
     }
     for (auto i = FDialogosAbertos.begin(); i != FDialogosAbertos.end(); ++i) {

@@ -302,8 +302,16 @@ TEST(LugarLivre, PrimeiroLugarLivreOuOQueMenosCobre) {
 // Closing a dialog gives the keys back to the window that had them, also where the window
 // system leaves them with nobody (an X server without a window manager).
 TEST_F(UsoJanelas, AoFecharUmDialogoAsTeclasVoltamAJanelaQueAsTinha) {
-    for (QWidget* janela : {static_cast<QWidget*>(Form.get()), static_cast<QWidget*>(Programa.get())}) {
-        Ativa(janela);
+    // Without a window manager and before any click, the keyboard follows the pointer and no
+    // window is active: the keys go to the dialog's owner.
+    for (QWidget* ativa : {static_cast<QWidget*>(Form.get()), static_cast<QWidget*>(Programa.get()),
+                           static_cast<QWidget*>(nullptr)}) {
+        QWidget* janela = ativa ? ativa : Form.get();
+        if (ativa) {
+            Ativa(ativa);
+        } else {
+            QApplication::setActiveWindow(nullptr);
+        }
         bool fechado = false;
         QTimer::singleShot(0, [&] {
             auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
