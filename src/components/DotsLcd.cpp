@@ -1,8 +1,6 @@
 #include "components/DotsLcd.h"
 
-#include "components/Acessivel.h"
 #include "components/Circulo.h"
-#include "components/Fileira.h"
 
 #include <QPainter>
 
@@ -16,32 +14,21 @@ constexpr int Grade = 4;          // the dots' grid
 } // namespace
 
 TDotsLcd::TDotsLcd(QWidget* dono)
-    : TControleGrafico(dono), CharBitMaps(ConstroiFonte()), CharBitMapa{} {
-    DefineOpaco(true);
+    : TFileiraCelulas({LarguraCelula, Reserva, true, false}, dono), CharBitMaps(ConstroiFonte()),
+      CharBitMapa{} {
     resize(23, 30);
-}
-
-void TDotsLcd::SetValue(const QString& valor) {
-    if (valor == FValue) return;
-    FValue = valor;
-    repaint();
-    AvisaValorAlterado(this, valor);
 }
 
 void TDotsLcd::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QString texto = TextoDaFileira(FValue, FPlaces, Reserva);
     PintaFundo(p);
-    const int passo = LarguraCelula + FSpacing;
-    const int n = static_cast<int>(texto.size());
-    const int x0 = InicioDaFileira(FAlignment, width(), n * passo + 2 * FOffsetX);
-    for (int k = 0; k < n; ++k)
-        DrawChar(p, texto[k], x0 + k * passo);
+    for (const Celula& c : Celulas())
+        DrawChar(p, c.C, c.X);
 }
 
 void TDotsLcd::DrawChar(QPainter& p, QChar c, int x) {
-    const int ox = x + FOffsetX;
-    const int oy = FOffsetY;
+    const int ox = x + OffsetX();
+    const int oy = OffsetY();
     CharBitMapa = CharBitMaps[c.unicode() < 128 ? c.unicode() : 0];
     DrawDots(p, ox, oy, FColorMid);
     DrawDotCenters(p, ox, oy, FColorOn);

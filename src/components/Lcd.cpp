@@ -1,7 +1,5 @@
 #include "components/Lcd.h"
 
-#include "components/Acessivel.h"
-#include "components/Fileira.h"
 #include "components/PixelsDispositivo.h"
 
 #include <QPainter>
@@ -77,35 +75,25 @@ std::optional<unsigned> MascaraDe(QChar c) {
 
 } // namespace
 
-TLcd::TLcd(QWidget* dono) : TControleGrafico(dono) {
-    DefineOpaco(true);
+TLcd::TLcd(QWidget* dono) : TFileiraCelulas({LarguraCelula, Reserva, false, true}, dono) {
     resize(16, 21);
-}
-
-void TLcd::SetValue(const QString& valor) {
-    if (valor == FValue) return;
-    Altera(FValue, valor);
-    AvisaValorAlterado(this, valor.trimmed());
 }
 
 void TLcd::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QString texto = TextoDaFileira(FValue, FPlaces, Reserva);
     PintaFundo(p);
-    const int passo = LarguraCelula + FSpacing;
-    const int n = static_cast<int>(texto.size());
-    const int x0 = InicioDaFileira(FAlignment, width(), n * passo + 2 * FOffsetX);
+    const auto celulas = Celulas();
     // Every lit segment first, then every unlit one over it.
-    for (int k = 0; k < n; ++k)
-        DrawChar(p, texto[k], x0 + k * passo, true, FLcdColor);
-    for (int k = 0; k < n; ++k)
-        DrawChar(p, texto[k], x0 + k * passo, false, FLcdBackColor);
+    for (const Celula& c : celulas)
+        DrawChar(p, c.C, c.X, true, FLcdColor);
+    for (const Celula& c : celulas)
+        DrawChar(p, c.C, c.X, false, FLcdBackColor);
 }
 
 void TLcd::DrawChar(QPainter& p, QChar c, int x, bool aceso, const QColor& cor) const {
     const auto mascara = MascaraDe(c);
     if (!mascara) return;
-    DrawSegments(p, aceso ? *mascara : ~*mascara, x + FOffsetX, FOffsetY, cor);
+    DrawSegments(p, aceso ? *mascara : ~*mascara, x + OffsetX(), OffsetY(), cor);
 }
 
 void TLcd::DrawSegments(QPainter& p, unsigned mascara, int x, int y, const QColor& cor) const {
