@@ -15,7 +15,7 @@
 namespace kwarp16 {
 namespace {
 
-TEST(ConjuntoInstrucoesTest, TextoDoMontadorEODaParte23) {
+TEST(ConjuntoInstrucoesTest, TextoDeBuscaDoMontadorTemCadaMnemonicoEmSuaPosicao) {
     EXPECT_EQ(TabelaMnemonicos,
               "NOP CCC SCC BR  BNE BEQ BPL BMI BVC BVS BCC BCS BGE BLT BGT BLE BHI BLS "
               "JMP SOB JSR RTS CLR NOT INC DEC NEG TST ROR ROL ASR ASL ADC SBC "
