@@ -74,8 +74,11 @@ uint8_t Byte(int v) {
 // mark the memory as modified.
 int Grava(Maquina& m, PainelFrontal& painel, uint16_t endereco, const std::vector<uint8_t>& bytes) {
     if (endereco + bytes.size() > static_cast<size_t>(TamanhoMemoria)) {
-        painel.MostraMensagem("ERRO: " + std::to_string(bytes.size()) +
-                              " bytes passam do fim da memória.");
+        // The bytes that do not fit, not the line's whole length.
+        const size_t alem = endereco + bytes.size() - static_cast<size_t>(TamanhoMemoria);
+        painel.MostraMensagem("ERRO: " + std::to_string(alem) +
+                              (alem == 1 ? " byte passa" : " bytes passam") +
+                              " do fim da memória.");
         return 0;
     }
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -27,7 +27,7 @@ LeituraFonte LeFonte(const std::string& caminho) {
     const AberturaArquivo a = AbreLeituraRegular(caminho);
     if (!a.Arquivo) {
         r.Erro = "Não foi possível abrir o arquivo " + TextoVisivel(NomeSemPasta(caminho)) +
-                 ": " + (a.NaoRegular ? RazaoNaoRegular(a) : std::string(std::strerror(a.Erro))) +
+                 ": " + (a.NaoRegular ? RazaoNaoRegular(a) : RazaoErro(a.Erro)) +
                  ".";
         return r;
     }
@@ -39,7 +39,7 @@ LeituraFonte LeFonte(const std::string& caminho) {
         r.Texto.append(bloco, lidos);
     if (std::ferror(f.get())) {
         r.Erro = "Erro na leitura do arquivo " + NomeSemPasta(caminho) + ": " +
-                 std::strerror(errno ? errno : EIO) + ".";
+                 RazaoErro(errno ? errno : EIO) + ".";
         r.Texto.clear();
         return r;
     }
@@ -60,11 +60,11 @@ bool TemAssinaturaImagem(const std::string& caminho) {
            std::memcmp(cabecalho, "\x03K16", TamanhoAssinatura) == 0;
 }
 
-std::string MensagemMontagem(const std::string& caminho, const MontagemFonte& montagem) {
+std::string MensagemMontagem(const PainelFrontal& painel, const std::string& caminho,
+                             const MontagemFonte& montagem) {
     const auto rotulos = std::count_if(montagem.Simbolos.begin(), montagem.Simbolos.end(),
                                        [](const SimboloFonte& s) { return s.Rotulo; });
-    return "Programa " + NomeSemPasta(caminho) +
-           " montado: " + std::to_string(montagem.BytesEscritos) +
+    return NomeMensagem(painel, caminho) + " montado: " + std::to_string(montagem.BytesEscritos) +
            (montagem.BytesEscritos == 1 ? " byte, " : " bytes, ") + std::to_string(rotulos) +
            (rotulos == 1 ? " rótulo." : " rótulos.");
 }
@@ -82,15 +82,14 @@ ResultadoMontagemArquivo MontaArquivoFonte(Maquina& m, PainelFrontal& painel, Di
     if (!r.Montagem.Ok()) {
         r.Estado = ResultadoMontagemArquivo::ComErros;
         const size_t n = r.Montagem.Erros.size();
-        painel.MostraMensagem("ERRO: " + std::to_string(n) + (n == 1 ? " erro" : " erros") +
-                              " na montagem de " + NomeSemPasta(caminho) +
-                              "; a memória não foi alterada.");
+        painel.MostraMensagem("ERRO: " + NomeMensagem(painel, caminho) + ": " + std::to_string(n) +
+                              (n == 1 ? " erro" : " erros") + "; memória intacta.");
         return r;
     }
     std::copy(r.Montagem.Imagem.begin(), r.Montagem.Imagem.end(), m.Memoria.begin());
     m.MemoriaModificada = false;
     r.Estado = ResultadoMontagemArquivo::Carregado;
-    painel.MostraMensagem(MensagemMontagem(caminho, r.Montagem));
+    painel.MostraMensagem(MensagemMontagem(painel, caminho, r.Montagem));
     painel.AtualizaTudo();
     return r;
 }

@@ -45,7 +45,8 @@ ResultadoMontagemArquivo MontaArquivoFonte(Maquina& m, PainelFrontal& painel, Di
                                            const std::string& caminho);
 
 // The status line after a source was assembled into memory.
-std::string MensagemMontagem(const std::string& caminho, const MontagemFonte& montagem);
+std::string MensagemMontagem(const PainelFrontal& painel, const std::string& caminho,
+                             const MontagemFonte& montagem);
 
 // The file dialog of "Montar Programa...".
 DialogoArquivo DialogoAbrirFonte();

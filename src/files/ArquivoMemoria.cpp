@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace kwarp16 {
 
@@ -18,10 +19,6 @@ struct FechaArquivo {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using Arquivo = std::unique_ptr<std::FILE, FechaArquivo>;
-
-std::string Razao(int erro) {
-    return std::strerror(erro);
-}
 
 } // namespace
 
@@ -47,6 +44,22 @@ std::string NomeVisivel(std::string_view caminho) {
     return TextoVisivel(NomeSemPasta(caminho));
 }
 
+std::string EncurtaNoMeio(const std::string& texto, size_t maximo) {
+    // The byte offsets of the characters: every byte but a continuation byte starts one.
+    std::vector<size_t> inicios;
+    for (size_t i = 0; i < texto.size(); ++i)
+        if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) inicios.push_back(i);
+    if (maximo == 0 || inicios.size() <= maximo) return texto;
+    const size_t cabeca = (maximo - 1) / 2;    // characters kept before "…"
+    const size_t cauda = maximo - 1 - cabeca; // and after it, the extension among them
+    const size_t fim = cauda == 0 ? texto.size() : inicios[inicios.size() - cauda];
+    return texto.substr(0, inicios[cabeca]) + "…" + texto.substr(fim);
+}
+
+std::string NomeMensagem(const PainelFrontal& painel, std::string_view caminho) {
+    return EncurtaNoMeio(NomeVisivel(caminho), painel.NomeMaximo());
+}
+
 bool EhImagemMemoria(const std::string& caminho) {
     const AberturaArquivo a = AbreLeituraRegular(caminho);
     if (!a.Arquivo) return false;
@@ -63,7 +76,7 @@ LeituraImagem LeImagem(const std::string& caminho, uint8_t* destino) {
     if (!a.Arquivo) {
         r.NaoRegular = a.NaoRegular;
         r.Erro = "Não foi possível abrir o arquivo " + nome + ": " +
-                 (a.NaoRegular ? RazaoNaoRegular(a) : Razao(a.Erro)) + ".";
+                 (a.NaoRegular ? RazaoNaoRegular(a) : RazaoErro(a.Erro)) + ".";
         return r;
     }
     Arquivo f(a.Arquivo);
@@ -71,7 +84,7 @@ LeituraImagem LeImagem(const std::string& caminho, uint8_t* destino) {
     errno = 0;
     if (std::fread(cabecalho, 1, sizeof cabecalho, f.get()) != sizeof cabecalho) {
         const std::string razao =
-            std::ferror(f.get()) ? Razao(errno) : std::string("leitura além do fim do arquivo");
+            std::ferror(f.get()) ? RazaoErro(errno) : std::string("leitura além do fim do arquivo");
         r.Erro = "Erro na leitura do arquivo " + nome + ": " + razao + ".";
         return r;
     }
@@ -82,7 +95,7 @@ LeituraImagem LeImagem(const std::string& caminho, uint8_t* destino) {
     errno = 0;
     r.Lidos = std::fread(destino, 1, TamanhoMemoria, f.get());
     if (std::ferror(f.get())) {
-        r.Erro = "Erro na leitura do arquivo " + nome + ": " + Razao(errno ? errno : EIO) + ".";
+        r.Erro = "Erro na leitura do arquivo " + nome + ": " + RazaoErro(errno ? errno : EIO) + ".";
         return r;
     }
     r.Estado = LeituraImagem::Lida;
@@ -106,7 +119,7 @@ ResultadoCarga CarregaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialo
     m.Memoria = *copia;
     ResultadoCarga resultado;
     if (leitura.Lidos == TamanhoMemoria) {
-        painel.MostraMensagem("Arquivo " + NomeVisivel(caminho) + " (KWARP 16) carregado.");
+        painel.MostraMensagem("Arquivo " + NomeMensagem(painel, caminho) + " (KWARP 16) carregado.");
         resultado = ResultadoCarga::Completo;
     } else if (leitura.Lidos == TamanhoMemoria - 1) {
         painel.MostraMensagem("Arquivo gerado em versão antiga: faltou 1 byte.");
@@ -138,7 +151,7 @@ bool SalvaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
         dialogos.MostraErro("Erro na gravação do arquivo " + nome + ": " + razao + ".");
         return false;
     }
-    painel.MostraMensagem("Arquivo " + nome + " (KWARP 16) salvo.");
+    painel.MostraMensagem("Arquivo " + NomeMensagem(painel, caminho) + " (KWARP 16) salvo.");
     m.MemoriaModificada = false;
     return true;
 }

@@ -45,6 +45,11 @@ LeituraImagem LeImagem(const std::string& caminho, uint8_t* destino);
 std::string NomeSemPasta(std::string_view caminho);
 // The same as messages show it, control characters escaped (TextoVisivel).
 std::string NomeVisivel(std::string_view caminho);
+// The same as the panel's status line shows it: past the panel's NomeMaximo characters, the
+// beginning and the end (the extension) with "…" for the middle.
+std::string NomeMensagem(const PainelFrontal& painel, std::string_view caminho);
+// The text cut to at most maximo characters (UTF-8) by "…" in its middle; 0 leaves it whole.
+std::string EncurtaNoMeio(const std::string& texto, size_t maximo);
 
 // True when the file is a regular file that begins with the signature of a memory image.
 bool EhImagemMemoria(const std::string& caminho);

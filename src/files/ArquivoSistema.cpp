@@ -23,10 +23,6 @@ namespace {
 constexpr std::string_view PrefixoTemporario = ".kwarp16-";
 constexpr std::string_view SufixoTemporario = ".tmp";
 
-std::string Razao(int erro) {
-    return std::strerror(erro);
-}
-
 std::string TipoArquivo(mode_t modo) {
     if (S_ISFIFO(modo)) return "pipe nomeado";
     if (S_ISSOCK(modo)) return "socket";
@@ -73,7 +69,7 @@ std::string EscreveNoLugar(int fd, const void* dados, size_t tamanho) {
     if (!erro && ::fsync(fd) != 0) erro = errno;
     const int erroFecha = Fecha(fd);
     if (!erro) erro = erroFecha;
-    return erro ? Razao(erro) : std::string();
+    return erro ? RazaoErro(erro) : std::string();
 }
 
 // The file a path names once every symbolic link is followed, also when the last one points
@@ -117,6 +113,30 @@ void LimpaTemporariosVelhos(const fs::path& pasta) {
 }
 
 } // namespace
+
+std::string RazaoErro(int erro) {
+    switch (erro) {
+    case ENOENT: return "arquivo ou pasta inexistente";
+    case EACCES:
+    case EPERM: return "permissão negada";
+    case EISDIR: return "é uma pasta";
+    case ENOTDIR: return "não é uma pasta";
+    case ENOSPC: return "não há espaço livre no dispositivo";
+    case EDQUOT: return "cota de disco excedida";
+    case EROFS: return "sistema de arquivos somente para leitura";
+    case EFBIG: return "arquivo grande demais";
+    case ENAMETOOLONG: return "nome longo demais";
+    case EIO: return "erro de entrada e saída";
+    default: break;
+    }
+    std::string texto = std::strerror(erro);
+    // "Broken pipe" reads as "broken pipe" after a colon, as the texts above do; a word in
+    // capitals stays as it is.
+    if (texto.size() > 1 && std::isupper(static_cast<unsigned char>(texto[0])) &&
+        std::islower(static_cast<unsigned char>(texto[1])))
+        texto[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(texto[0])));
+    return texto;
+}
 
 bool NomeTemporario(std::string_view nome) {
     if (nome.size() <= PrefixoTemporario.size() + SufixoTemporario.size() ||
@@ -211,19 +231,19 @@ std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, si
     const fs::path alvo = ResolveLinks(caminho);
     struct stat st;
     const bool existe = ::stat(alvo.c_str(), &st) == 0;
-    if (!existe && errno != ENOENT) return Razao(errno);
+    if (!existe && errno != ENOENT) return RazaoErro(errno);
 
     int antigo = -1; // the old file, open for writing: it must accept it, as for a rewrite
     if (existe) {
-        if (S_ISDIR(st.st_mode)) return Razao(EISDIR);
+        if (S_ISDIR(st.st_mode)) return RazaoErro(EISDIR);
         antigo = AbreSemEsperar(alvo.string(), O_WRONLY);
-        if (antigo < 0) return Razao(errno);
+        if (antigo < 0) return RazaoErro(errno);
         if (!S_ISREG(st.st_mode)) {
             // A device: there is no old file to keep.
             int erro = EscreveTudo(antigo, dados, tamanho);
             const int erroFecha = Fecha(antigo);
             if (!erro) erro = erroFecha;
-            return erro ? Razao(erro) : std::string();
+            return erro ? RazaoErro(erro) : std::string();
         }
     }
 
@@ -245,7 +265,7 @@ std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, si
     if (fd < 0) {
         if (antigo >= 0) return EscreveNoLugar(antigo, dados, tamanho);
         return "a pasta " + TextoVisivel(pasta.string()) + " não aceita um arquivo novo (" +
-               Razao(erroPasta) + ")";
+               RazaoErro(erroPasta) + ")";
     }
 
     if (existe) {
@@ -268,7 +288,7 @@ std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, si
     if (antigo >= 0) ::close(antigo);
     if (erro) {
         ::unlink(temporario.c_str());
-        return Razao(erro);
+        return RazaoErro(erro);
     }
     return {};
 }

@@ -27,6 +27,11 @@ AberturaArquivo AbreLeituraRegular(const std::string& caminho);
 // reader is an error (ENXIO) instead of a wait.
 AberturaArquivo AbreEscrita(const std::string& caminho);
 
+// The system's reason for an error number, worded to follow "arquivo X: " in the program's
+// messages: the common ones in Portuguese whatever language the system speaks, any other as
+// the system words it.
+std::string RazaoErro(int erro);
+
 // The reason for a NaoRegular opening, to follow "arquivo X: " in a message.
 std::string RazaoNaoRegular(const AberturaArquivo& a);
 

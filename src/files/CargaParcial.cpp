@@ -41,7 +41,7 @@ ResultadoCargaParcial CargaParcial(Maquina& m, PainelFrontal& painel, Dialogos& 
         return ResultadoCargaParcial::AssinaturaInvalida;
     }
     if (leitura.Lidos == TamanhoMemoria) {
-        painel.MostraMensagem("Arquivo " + NomeVisivel(caminho) + " (KWARP 16) lido.");
+        painel.MostraMensagem("Arquivo " + NomeMensagem(painel, caminho) + " (KWARP 16) lido.");
     } else if (leitura.Lidos == TamanhoMemoria - 1) {
         painel.MostraMensagem("Arquivo gerado em versão antiga: faltou 1 byte.");
         (*buffer)[65535] = 63;

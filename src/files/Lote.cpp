@@ -32,7 +32,7 @@ class TLogLote {
         FArquivo = a.Arquivo;
         if (!FArquivo)
             FErro = "Não foi possível criar o arquivo " + std::string(NomeLogLote) + ": " +
-                    std::strerror(a.Erro) + ".";
+                    RazaoErro(a.Erro) + ".";
         return FArquivo != nullptr;
     }
     bool Escreve(const std::string& linha) {
@@ -56,7 +56,7 @@ class TLogLote {
   private:
     void FalhaGravacao() {
         FErro = "Erro na gravação do arquivo " + std::string(NomeLogLote) + ": " +
-                std::strerror(errno ? errno : EIO) + ".";
+                RazaoErro(errno ? errno : EIO) + ".";
     }
     std::FILE* FArquivo = nullptr;
     std::string FErro;
@@ -82,7 +82,7 @@ bool BuscaImagens(const fs::path& pasta, std::vector<std::string>& nomes, std::s
     }
     if (ec) {
         erro = "Não foi possível ler o diretório " + TextoVisivel(pasta.string()) + ": " +
-               ec.message() + ".";
+               RazaoErro(ec.value()) + ".";
         return false;
     }
     std::sort(nomes.begin(), nomes.end());
@@ -112,7 +112,7 @@ ResultadoLote ProcessaLote(Maquina& m, Dialogos& dialogos, const std::string& fo
     if (!fs::is_directory(pasta, ecPasta)) {
         const int erro = ecPasta ? ecPasta.value() : fs::exists(pasta, ecPasta) ? ENOTDIR : ENOENT;
         return para("Não foi possível abrir o diretório " + TextoVisivel(pasta.string()) + ": " +
-                    std::strerror(erro) + ".");
+                    RazaoErro(erro) + ".");
     }
     if (!log.Cria(pasta / NomeLogLote)) return para(log.Erro());
     if (!log.Escreve("Inicio do processamento")) return para(log.Erro());

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <ostream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kwarp16 {
 
 namespace {
@@ -106,13 +109,28 @@ void EscritorRastro::Descarrega() {
     FUso = 0;
 }
 
+void EscritorRastro::EscreveGuardadas() {
+    if (FFormato == FormatoRastro::Csv) FSaida.write(CabecalhoCsv, sizeof CabecalhoCsv - 1);
+    for (size_t i = 0; i < FAnel.size(); ++i) {
+        const std::string& l = FAnel[(FProxima + i) % FAnel.size()];
+        FSaida.write(l.data(), static_cast<std::streamsize>(l.size()));
+    }
+}
+
+bool EscritorRastro::Entrega() {
+    if (FTerminado) return static_cast<bool>(FSaida);
+    if (FLimite > 0) {
+        EscreveGuardadas();
+    } else {
+        Descarrega();
+    }
+    FSaida.flush();
+    return static_cast<bool>(FSaida);
+}
+
 bool EscritorRastro::Termina() {
     if (!FTerminado && FLimite > 0) {
-        if (FFormato == FormatoRastro::Csv) FSaida.write(CabecalhoCsv, sizeof CabecalhoCsv - 1);
-        for (size_t i = 0; i < FAnel.size(); ++i) {
-            const std::string& l = FAnel[(FProxima + i) % FAnel.size()];
-            FSaida.write(l.data(), static_cast<std::streamsize>(l.size()));
-        }
+        EscreveGuardadas();
         FAnel.clear();
     }
     FTerminado = true;
@@ -282,20 +300,41 @@ std::unique_ptr<ArquivoRastro> ArquivoRastro::Abre(const std::string& caminho,
                                                    std::string& erro) {
     const AberturaArquivo a = AbreEscrita(caminho);
     if (!a.Arquivo) {
-        erro = std::strerror(a.Erro);
+        erro = RazaoErro(a.Erro);
         return nullptr;
     }
-    return std::unique_ptr<ArquivoRastro>(new ArquivoRastro(a.Arquivo, formato, limite));
+    struct stat st;
+    const bool regular = ::fstat(::fileno(a.Arquivo), &st) == 0 && S_ISREG(st.st_mode);
+    return std::unique_ptr<ArquivoRastro>(
+        new ArquivoRastro(a.Arquivo, formato, limite, limite > 0 && regular));
+}
+
+bool ArquivoRastro::Esvazia() {
+    if (!FSaida.flush()) return false;
+    if (::ftruncate(::fileno(FFluxo.Arquivo), 0) != 0) {
+        if (FFluxo.Erro == 0) FFluxo.Erro = errno;
+        return false;
+    }
+    std::rewind(FFluxo.Arquivo);
+    return true;
+}
+
+std::string ArquivoRastro::FimExecucao() {
+    if (!FFluxo.Arquivo || (FLimitado && !FReescreve)) return {};
+    const bool entregue = (!FReescreve || Esvazia()) && FEscritor.Entrega();
+    if (!entregue && FFluxo.Erro == 0) FFluxo.Erro = EIO;
+    return FFluxo.Erro ? RazaoErro(FFluxo.Erro) : std::string();
 }
 
 std::string ArquivoRastro::Fecha() {
     if (!FFluxo.Arquivo) return {};
+    if (FReescreve) Esvazia();
     const bool escrito = FEscritor.Termina();
     int erro = FFluxo.Erro;
     if (std::fclose(FFluxo.Arquivo) != 0 && erro == 0) erro = errno;
     FFluxo.Arquivo = nullptr;
     if (!escrito && erro == 0) erro = EIO;
-    return erro ? std::strerror(erro) : std::string();
+    return erro ? RazaoErro(erro) : std::string();
 }
 
 ArquivoRastro::~ArquivoRastro() {

@@ -51,6 +51,10 @@ class EscritorRastro final : public Rastreador {
 
     // Writes what is still held and flushes the stream; false when the stream failed.
     bool Termina();
+    // Hands over every line made so far and flushes the stream, the trace going on: without a
+    // limit the lines still held; with one, the header and the lines kept, which the caller
+    // has made the stream's whole contents room for (a file emptied and rewound).
+    bool Entrega();
     // Lines made so far (kept or not), the header apart.
     uint64_t Linhas() const { return FLinhas; }
 
@@ -66,6 +70,7 @@ class EscritorRastro final : public Rastreador {
     const std::string& TextoMnemonico(const Maquina& m);
     char* Registradores(char* p, const Maquina& m);
     void Descarrega();
+    void EscreveGuardadas();
 
     std::ostream& FSaida;
     FormatoRastro FFormato;
@@ -98,6 +103,11 @@ class ArquivoRastro final : public Rastreador {
     // first failure.
     std::string Fecha();
 
+    // The lines so far reach the file: without a limit, those still held; with one, on a
+    // regular file, the file is rewritten to hold the header and the lines kept (elsewhere,
+    // a pipe, they wait for Fecha). Empty, or the system's reason for the first failure.
+    std::string FimExecucao() override;
+
   private:
     class Fluxo final : public std::streambuf {
       public:
@@ -111,12 +121,17 @@ class ArquivoRastro final : public Rastreador {
         int sync() override;
     };
 
-    explicit ArquivoRastro(std::FILE* f, FormatoRastro formato, uint64_t limite)
-        : FFluxo(f), FSaida(&FFluxo), FEscritor(FSaida, formato, limite) {}
+    ArquivoRastro(std::FILE* f, FormatoRastro formato, uint64_t limite, bool reescreve)
+        : FFluxo(f), FSaida(&FFluxo), FEscritor(FSaida, formato, limite), FLimitado(limite > 0),
+          FReescreve(reescreve) {}
+    // Empties the file and goes back to its start.
+    bool Esvazia();
 
     Fluxo FFluxo;
     std::ostream FSaida;
     EscritorRastro FEscritor;
+    bool FLimitado;
+    bool FReescreve; // limited, on a regular file: the kept lines can be written again
 };
 
 } // namespace kwarp16

@@ -62,13 +62,13 @@ bool SalvaTexto(const Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                 const std::string& caminho, const RegioesTexto& regioes) {
     const std::string nome = NomeVisivel(caminho);
     painel.MostraEspera(true);
-    painel.MostraStatus("Salvando arquivo " + nome + ". Aguarde...");
+    painel.MostraStatus("Salvando arquivo " + NomeMensagem(painel, caminho) + ". Aguarde...");
     painel.ProcessaEventos();
 
     const AberturaArquivo a = AbreEscrita(caminho);
     std::FILE* f = a.Arquivo;
     if (!f) {
-        const std::string razao = std::strerror(a.Erro);
+        const std::string razao = RazaoErro(a.Erro);
         painel.MostraEspera(false);
         // The waiting text goes; the error box tells what happened.
         painel.MostraStatus(m.Rodando ? "Rodando..." : "Ok.");
@@ -81,7 +81,7 @@ bool SalvaTexto(const Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
     // What is still buffered is written at the close, which may fail as well.
     if (std::fclose(f) != 0) ok = false;
     painel.MostraEspera(false);
-    painel.MostraMensagem(ok ? "Arquivo " + nome + " salvo."
+    painel.MostraMensagem(ok ? "Arquivo " + NomeMensagem(painel, caminho) + " salvo."
                              : "Erro na gravacao. Verifique disco.");
     return ok;
 }

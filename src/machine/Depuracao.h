@@ -65,6 +65,9 @@ class Rastreador {
     virtual void Interrupcao(const Maquina& m) = 0;
     // A character the keyboard device took from the user (or the runner's script).
     virtual void Tecla(const Maquina& m, uint8_t codigo) = 0;
+    // A run or a step of the program's window ended: what was traced so far is to reach its
+    // destination now. Empty, or the reason it could not.
+    virtual std::string FimExecucao() { return {}; }
 };
 
 namespace nucleo {

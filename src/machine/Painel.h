@@ -3,6 +3,7 @@
 // runner and the tests' recording fake implement them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     // The hourglass pointer while a long file operation runs (true), the normal one after.
     virtual void MostraEspera(bool espera) { (void)espera; }
     virtual void Bip() {}
+    // The longest file name, in characters, that the status line shows whole: messages give
+    // a longer one with its middle elided. 0: names of any length.
+    virtual size_t NomeMaximo() const { return 0; }
 
     // Hooks of the run loop.
     virtual void MarcaExecucao() = 0;   // busy pointer, "Rodando...", Parar caption and hints

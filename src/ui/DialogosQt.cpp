@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -37,18 +39,83 @@ QMessageBox::StandardButton Caixa(QWidget* dono, QMessageBox::Icon icone, const 
     return static_cast<QMessageBox::StandardButton>(caixa.exec());
 }
 
+// The dialogs' icon provider. Qt's file model asks it from a thread of its own, which may
+// still be working after a dialog has gone: it lives as long as the program.
+TIconesPorNome& IconesPorNome() {
+    static auto* icones = new TIconesPorNome;
+    return *icones;
+}
+
+// The model types its entries once, when it lists them: those listed before the provider
+// was set are typed again.
+void TipaDeNovo(QFileSystemModel* modelo) {
+    QEvent mudou(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(modelo, &mudou);
+}
+
 } // namespace
+
+TIconesPorNome::TIconesPorNome()
+    : FPasta(QFileIconProvider::icon(Folder)), FArquivo(QFileIconProvider::icon(File)) {}
+
+QIcon TIconesPorNome::icon(const QFileInfo& info) const {
+    return info.isDir() ? FPasta : FArquivo;
+}
+
+QString TIconesPorNome::type(const QFileInfo& info) const {
+    if (info.isDir()) return QStringLiteral("Pasta");
+    if (info.exists() && !info.isFile()) return QStringLiteral("Arquivo especial"); // pipe, device
+    const QString nome = info.fileName();
+    const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
+    if (ponto <= 0 || ponto == nome.size() - 1) return QStringLiteral("Arquivo");
+    const QString extensao = nome.mid(ponto + 1).toLower();
+    static const std::pair<QLatin1String, const char*> Conhecidos[] = {
+        {QLatin1String("mem"), "Arquivo de memória"},
+        {QLatin1String("asm"), "Programa fonte"},
+        {QLatin1String("s"), "Programa fonte"},
+        {QLatin1String("txt"), "Arquivo texto"},
+        {QLatin1String("csv"), "Arquivo CSV"},
+        {QLatin1String("jsonl"), "Arquivo JSON Lines"},
+    };
+    for (const auto& [sufixo, tipo] : Conhecidos)
+        if (extensao == sufixo) return QString::fromUtf8(tipo);
+    return QStringLiteral("Arquivo ") + extensao.toUpper();
+}
 
 TDialogoArquivo::TDialogoArquivo(QWidget* dono, const DialogoArquivo& d, bool salvar)
     : QFileDialog(dono, Q(d.Titulo)) {
     // Qt's own chooser on every desktop, so that the rules below always hold.
     setOption(QFileDialog::DontUseNativeDialog);
+    setIconProvider(&IconesPorNome());
+    if (auto* modelo = findChild<QFileSystemModel*>()) {
+        TipaDeNovo(modelo);
+        connect(modelo, &QFileSystemModel::directoryLoaded, modelo,
+                [modelo] { TipaDeNovo(modelo); }, Qt::SingleShotConnection);
+    }
     setNameFilters(FiltrosQt(d));
+    connect(this, &QFileDialog::filterSelected, this, &TDialogoArquivo::AplicaFiltro);
+    AplicaFiltro(selectedNameFilter());
     setDefaultSuffix(Q(d.ExtensaoPadrao));
     setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Open: the file must exist. Save: the folder must exist; replacing a file is asked.
     setFileMode(salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!d.NomeInicial.empty()) selectFile(Q(d.NomeInicial));
+}
+
+void TDialogoArquivo::SelecionaFiltro(const QString& filtro) {
+    selectNameFilter(filtro);
+    AplicaFiltro(selectedNameFilter());
+}
+
+// Qt reads "*.*" as the names that hold a dot; the program's every file includes the others.
+void TDialogoArquivo::AplicaFiltro(const QString&) {
+    auto* modelo = findChild<QFileSystemModel*>();
+    if (!modelo) return;
+    QStringList padroes = modelo->nameFilters();
+    const qsizetype todos = padroes.indexOf(QStringLiteral("*.*"));
+    if (todos < 0) return;
+    padroes[todos] = QStringLiteral("*");
+    modelo->setNameFilters(padroes);
 }
 
 void TDialogoArquivo::accept() {
@@ -90,7 +157,7 @@ bool CarregaTraducoesQt() {
 std::optional<std::string> DialogosQt::EscolheArquivo(const DialogoArquivo& d, bool salvar) {
     TDialogoArquivo dialogo(FDono, d, salvar);
     const auto filtro = FFiltros.find(d.Titulo);
-    if (filtro != FFiltros.end()) dialogo.selectNameFilter(filtro->second);
+    if (filtro != FFiltros.end()) dialogo.SelecionaFiltro(filtro->second);
     const bool aceito = dialogo.exec() == QDialog::Accepted;
     FFiltros[d.Titulo] = dialogo.selectedNameFilter();
     if (!aceito || dialogo.selectedFiles().isEmpty()) return {};
@@ -100,7 +167,7 @@ std::optional<std::string> DialogosQt::EscolheArquivo(const DialogoArquivo& d, b
 QStringList FiltrosQt(const DialogoArquivo& d) {
     QStringList filtros;
     for (const FiltroArquivo& f : d.Filtros) {
-        const QString padrao = f.Padrao == "*.*" ? QStringLiteral("*") : Q(f.Padrao);
+        const QString padrao = Q(f.Padrao);
         const QString descricao = Q(f.Descricao);
         const qsizetype abre = descricao.lastIndexOf(QLatin1Char('('));
         const QString nomeado = abre >= 0 && descricao.endsWith(QLatin1Char(')'))

@@ -5,6 +5,8 @@
 #include "machine/Painel.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -41,16 +43,38 @@ class DialogosQt final : public Dialogos {
     std::map<std::string, QString> FFiltros;
 };
 
+// The icons and the type column of the file chooser, from the name alone: Qt's own provider
+// reads the start of every file it lists to guess its type, and a file such as /proc/kmsg
+// never answers that read. Folders are "Pasta", the program's files are named by what they
+// hold, any other file by its extension.
+class TIconesPorNome final : public QFileIconProvider {
+  public:
+    TIconesPorNome();
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+
+  private:
+    QIcon FPasta, FArquivo; // made once, in the thread that owns the dialog
+};
+
 // The file chooser. Opening, a name typed without an extension that names no file finds
 // the file with the default extension (in either letter case); saving, a folder that does
-// not exist is refused with a message instead of ending the dialog.
+// not exist is refused with a message instead of ending the dialog. A filter of every file
+// shows its pattern as written ("*.*") and lists names without a dot as well.
 class TDialogoArquivo final : public QFileDialog {
     Q_OBJECT
   public:
     TDialogoArquivo(QWidget* dono, const DialogoArquivo& d, bool salvar);
 
+    // Selects the filter as the user would, its files listed at once.
+    void SelecionaFiltro(const QString& filtro);
+
   public slots:
     void accept() override;
+
+  private:
+    void AplicaFiltro(const QString& filtro);
 };
 
 // Qt's own texts (dialog buttons, the file chooser) in Brazilian Portuguese, from the
@@ -59,7 +83,7 @@ bool CarregaTraducoesQt();
 
 // The name filters of a file dialog as Qt reads them, one per pair: the description, whose
 // parenthesised pattern Qt filters by (without regard to case), shown as it is when it names
-// the pair's pattern; otherwise the pattern replaces it. "*.*" (every file) becomes "*".
+// the pair's pattern; otherwise the pattern replaces it.
 QStringList FiltrosQt(const DialogoArquivo& d);
 
 } // namespace kwarp16

@@ -5,10 +5,11 @@
 
 namespace kwarp16 {
 
-std::unique_ptr<Rastreador> AbreRastroArquivo(const std::string& caminho, std::string& erro) {
+std::unique_ptr<Rastreador> AbreRastroArquivo(const std::string& caminho, uint64_t limite,
+                                              std::string& erro) {
     return ArquivoRastro::Abre(
-        caminho, TemExtensao(caminho, ".jsonl") ? FormatoRastro::JsonLinhas : FormatoRastro::Csv, 0,
-        erro);
+        caminho, TemExtensao(caminho, ".jsonl") ? FormatoRastro::JsonLinhas : FormatoRastro::Csv,
+        limite, erro);
 }
 
 DialogoArquivo DialogoGravarRastro() {

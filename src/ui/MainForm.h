@@ -125,6 +125,7 @@ class TMainForm : public QMainWindow {
     void MnuExecLimiteHistoricoClick();
     void MnuExecWatchpointsClick();
     void MnuExecGravarRastroClick();
+    void MnuExecLimiteRastroClick();
     // The machine was changed by hand or by a command, not by instructions: the history no
     // longer leads back from it.
     void MaquinaAlterada();
@@ -182,6 +183,7 @@ class TMainForm : public QMainWindow {
     // The history items are enabled while there is history and no run.
     void AtualizaItensHistorico();
     void TerminaRastro();
+    void EntregaRastro();
 
     Maquina& FMaquina;
     Dialogos& FDialogos;

@@ -37,6 +37,15 @@ int LimiteHistoricoConfigurado() {
     return ok && mib > 0 && mib <= LimiteHistoricoMaximoMiB ? mib : LimiteHistoricoPadraoMiB;
 }
 
+// How many lines Gravar Rastro keeps, the last ones; 0 keeps them all.
+constexpr const char* ChaveLimiteRastro = "Depuracao/LimiteRastroLinhas";
+
+uint64_t LimiteRastroConfigurado() {
+    bool ok = false;
+    const qulonglong linhas = LeConfiguracao(ChaveLimiteRastro).toULongLong(&ok);
+    return ok && linhas <= LimiteRastroMaximo ? linhas : 0;
+}
+
 std::string Passos(size_t n) {
     return std::to_string(n) + (n == 1 ? " passo desfeito" : " passos desfeitos");
 }
@@ -106,8 +115,9 @@ void TMainForm::MnuExecGuardarHistoricoClick() {
 
 void TMainForm::MnuExecLimiteHistoricoClick() {
     std::string resposta = std::to_string(FDepurador.LimiteHistorico() >> 20);
-    if (!FDialogos.InputQuery("Limite do Histórico", "Memória do histórico, em MiB:", resposta))
-        return;
+    const std::string pergunta = "Memória do histórico, em MiB (1 a " +
+                                 std::to_string(LimiteHistoricoMaximoMiB) + "):";
+    if (!FDialogos.InputQuery("Limite do Histórico", pergunta, resposta)) return;
     const auto mib = ValorDigitado(resposta, true, 1, LimiteHistoricoMaximoMiB);
     if (!mib) return;
     // A new limit starts the history afresh.
@@ -134,7 +144,7 @@ void TMainForm::MnuExecGravarRastroClick() {
     }
     FDialogoRastro.NomeInicial = *caminho;
     std::string erro;
-    std::unique_ptr<Rastreador> rastro = FFabricaRastro(*caminho, erro);
+    std::unique_ptr<Rastreador> rastro = FFabricaRastro(*caminho, LimiteRastroConfigurado(), erro);
     if (!rastro) {
         FDialogos.MostraErro("Erro na criação do arquivo " + NomeVisivel(*caminho) + ": " + erro +
                              ".");
@@ -143,6 +153,28 @@ void TMainForm::MnuExecGravarRastroClick() {
     }
     FRastro = std::move(rastro);
     FDepurador.DefineRastro(FRastro.get());
+}
+
+void TMainForm::MnuExecLimiteRastroClick() {
+    std::string resposta = std::to_string(LimiteRastroConfigurado());
+    const std::string pergunta = "Guardar só as últimas linhas do rastro (0 = todas, até " +
+                                 std::to_string(LimiteRastroMaximo) + "):";
+    if (!FDialogos.InputQuery("Limite do Rastro", pergunta, resposta)) return;
+    const auto linhas = ValorDigitado(resposta, true, 0, static_cast<int32_t>(LimiteRastroMaximo));
+    if (!linhas) return;
+    GravaConfiguracao(ChaveLimiteRastro, *linhas); // for the next Gravar Rastro
+}
+
+// The end of a run or a step: its lines reach the trace file. A file that can no longer be
+// written ends the recording, with the system's reason.
+void TMainForm::EntregaRastro() {
+    if (!FRastro) return;
+    const std::string erro = FRastro->FimExecucao();
+    if (erro.empty()) return;
+    TerminaRastro();
+    MnuExecGravarRastro->setChecked(false);
+    FDialogos.MostraErro("Erro na gravação do arquivo " + NomeVisivel(FDialogoRastro.NomeInicial) +
+                         ": " + erro + ".");
 }
 
 // The trace file is closed; runs and steps write no more.

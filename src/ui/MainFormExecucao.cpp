@@ -106,7 +106,10 @@ void TMainForm::keyPressEvent(QKeyEvent* evento) {
 void TMainForm::MnuExecRodarClick() {
     const bool inicia = !FMaquina.Rodando; // not a stop request made from inside a run
     FPainel.Roda();
-    if (inicia) AtualizaItensHistorico();
+    if (inicia) {
+        AtualizaItensHistorico();
+        EntregaRastro();
+    }
     // The run that ended here (not a stop request made from inside it) leaves the keyboard
     // in the program window's entry field.
     if (!FMaquina.Rodando && FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
@@ -114,6 +117,7 @@ void TMainForm::MnuExecRodarClick() {
 
 void TMainForm::MnuExecPassoClick() {
     ExecutaInstrucao(FMaquina, FPainel, &FDepurador);
+    EntregaRastro();
     if (FPrograma) FPrograma->SelecionaLinha(FMaquina.Reg[7] + 1);
     AtualizaTudo();
     AtualizaItensHistorico();

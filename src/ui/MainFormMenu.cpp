@@ -164,6 +164,9 @@ void TMainForm::ConstroiMenu() {
         {Exec, "MnuExecGravarRastro", "Gravar Ras&tro...", "",
          "Grava em um arquivo cada instrução executada", Marca::Desmarcada, true,
          &TMainForm::MnuExecGravarRastroClick, &TMainForm::MnuExecGravarRastro},
+        {Exec, "MnuExecLimiteRastro", "Li&mite do Rastro...", "",
+         "Quantas linhas o próximo rastro guarda", N, true,
+         &TMainForm::MnuExecLimiteRastroClick, nullptr},
 
         {Ajuda, "MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", N, true,
          &TMainForm::MnuHelpSobreClick, nullptr},
@@ -208,6 +211,8 @@ void TMainForm::ConstroiMenu() {
     // Watching the source follows the check mark however it is set.
     connect(MnuArqRemontarAuto, &QAction::toggled, FMontagem,
             &TMontagemPrograma::MnuArqRemontarAutoClick);
+    connect(FMontagem, &TMontagemPrograma::ObservacaoPerdida, MnuArqRemontarAuto,
+            [this] { MnuArqRemontarAuto->setChecked(false); });
 }
 
 } // namespace kwarp16

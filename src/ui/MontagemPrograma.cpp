@@ -1,6 +1,7 @@
 #include "ui/MontagemPrograma.h"
 
 #include "files/ArquivoFonte.h"
+#include "files/ArquivoMemoria.h"
 #include "ui/MontagemForm.h"
 
 #include <QAction>
@@ -15,10 +16,14 @@ TMontagemPrograma::TMontagemPrograma(Maquina& m, PainelFrontal& painel, Dialogos
                                      QWidget* dono)
     : QObject(dono), FMaquina(m), FPainel(painel), FDialogos(dialogos), FDono(dono) {
     FObservador = new QFileSystemWatcher(this);
+    FObservador->setObjectName(QStringLiteral("ObservadorFonte"));
     FEspera = new QTimer(this);
+    FEspera->setObjectName(QStringLiteral("EsperaGravacao"));
     FEspera->setSingleShot(true);
     FEspera->setInterval(200);
     connect(FObservador, &QFileSystemWatcher::fileChanged, FEspera, qOverload<>(&QTimer::start));
+    connect(FObservador, &QFileSystemWatcher::directoryChanged, FEspera,
+            qOverload<>(&QTimer::start));
     connect(FEspera, &QTimer::timeout, this, &TMontagemPrograma::ArquivoMudou);
 }
 
@@ -31,10 +36,7 @@ void TMontagemPrograma::MnuArqMontarClick() {
     d.NomeInicial = FNomeInicial;
     const auto escolhido = FDialogos.EscolheArquivoAbrir(d);
     if (!escolhido) return;
-    FArquivo = *escolhido;
-    FNomeInicial = *escolhido;
-    Observa();
-    Monta();
+    MontaArquivo(*escolhido);
 }
 
 void TMontagemPrograma::MnuArqRemontarClick() {
@@ -42,23 +44,32 @@ void TMontagemPrograma::MnuArqRemontarClick() {
         MnuArqMontarClick();
         return;
     }
+    const bool observado = Observa();
     Monta();
+    if (!observado) PerdeObservacao();
 }
 
 void TMontagemPrograma::MontaArquivo(const std::string& caminho) {
     FArquivo = caminho;
     FNomeInicial = caminho;
-    Observa();
+    FTextoMontado.clear();
+    FLeituraPendente = true;
+    const bool observado = Observa();
     Monta();
+    if (!observado) PerdeObservacao();
 }
 
 void TMontagemPrograma::MnuArqRemontarAutoClick(bool ligado) {
     FAutomatico = ligado;
-    Observa();
+    if (!Observa()) PerdeObservacao();
 }
 
 void TMontagemPrograma::Monta() {
+    const QDateTime momento = QFileInfo(QString::fromStdString(FArquivo)).lastModified();
     const ResultadoMontagemArquivo r = MontaArquivoFonte(FMaquina, FPainel, FDialogos, FArquivo);
+    FLeituraPendente = r.Estado == ResultadoMontagemArquivo::Falha;
+    FTextoMontado = r.Texto;
+    FMomentoMontado = momento;
     if (r.Estado == ResultadoMontagemArquivo::ComErros) {
         if (!FForm) FForm = new TMontagemForm(FDono);
         FForm->MostraErros(FArquivo, r.Texto, r.Montagem);
@@ -72,18 +83,60 @@ void TMontagemPrograma::Monta() {
     emit Montado(r.Montagem.PrimeiroEndereco);
 }
 
-// Only the current source is watched, and only while the item is checked. An editor that
-// saves by replacing the file makes the watcher drop it, so it is watched again each time.
-void TMontagemPrograma::Observa() {
+// While the item is checked, the source and its folder are watched. Deleting the file, or
+// replacing it as many editors, copies and checkouts do, makes the watcher drop it; the
+// folder sees it come back. Each call watches the file now at that name afresh. False when
+// the folder cannot be watched (it is gone): then nothing can bring the file back to view.
+bool TMontagemPrograma::Observa() {
     if (!FObservador->files().isEmpty()) FObservador->removePaths(FObservador->files());
-    if (FAutomatico && !FArquivo.empty()) FObservador->addPath(QString::fromStdString(FArquivo));
+    if (!FAutomatico || FArquivo.empty()) {
+        if (!FObservador->directories().isEmpty())
+            FObservador->removePaths(FObservador->directories());
+        return true;
+    }
+    const QFileInfo info(QString::fromStdString(FArquivo));
+    const QString pasta = info.absolutePath();
+    if (!FObservador->directories().contains(pasta)) {
+        // Qt drops a folder that was deleted; another source's folder goes too.
+        if (!FObservador->directories().isEmpty())
+            FObservador->removePaths(FObservador->directories());
+        if (!QFileInfo(pasta).isDir() || !FObservador->addPath(pasta)) return false;
+    }
+    // A folder or a device at the name is not watched as the source: the folder's watch sees
+    // a file take its place. Nor can a file we may not read be watched: the folder's watch
+    // sees its permissions change.
+    if (!info.isFile()) return true;
+    return FObservador->addPath(info.absoluteFilePath()) || !info.isReadable();
 }
 
+// An event of the file or its folder, once the writes have settled: the source is assembled
+// again when it changed since the last assembly, or could not be read then. A source that is
+// missing or unreadable for now is waited for, without a box.
 void TMontagemPrograma::ArquivoMudou() {
-    Observa();
-    if (!FAutomatico || FArquivo.empty() || !QFileInfo::exists(QString::fromStdString(FArquivo)))
+    if (!FAutomatico || FArquivo.empty()) return;
+    if (!Observa()) {
+        PerdeObservacao();
+        return;
+    }
+    const QFileInfo info(QString::fromStdString(FArquivo));
+    if (!info.isFile()) return;
+    const LeituraFonte leitura = LeFonte(FArquivo);
+    if (!leitura.Ok) {
+        FLeituraPendente = true;
+        return;
+    }
+    if (!FLeituraPendente && leitura.Texto == FTextoMontado &&
+        info.lastModified() == FMomentoMontado)
         return;
     Monta();
+}
+
+void TMontagemPrograma::PerdeObservacao() {
+    FAutomatico = false;
+    Observa();
+    FPainel.MostraMensagem("ERRO: " + NomeMensagem(FPainel, FArquivo) +
+                           " não pode mais ser vigiado.");
+    emit ObservacaoPerdida();
 }
 
 } // namespace kwarp16

@@ -5,6 +5,7 @@
 
 #include "machine/Painel.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 
@@ -39,11 +40,15 @@ class TMontagemPrograma : public QObject {
   signals:
     // Memory now holds the source's image; the first address it wrote, or -1.
     void Montado(int primeiroEndereco);
+    // The source's folder can no longer be watched: the automatic reassembly is off, and
+    // the status line says so.
+    void ObservacaoPerdida();
 
   private:
     void Monta();
-    void Observa();
+    bool Observa();
     void ArquivoMudou();
+    void PerdeObservacao();
 
     Maquina& FMaquina;
     PainelFrontal& FPainel;
@@ -54,6 +59,11 @@ class TMontagemPrograma : public QObject {
     bool FAutomatico = false;
     QFileSystemWatcher* FObservador = nullptr;
     QTimer* FEspera = nullptr; // an editor's save is often several writes: wait for the last
+    // The source as the last assembly read it, and the file's time then: a change in the
+    // folder that leaves both alone (another file saved beside it) assembles nothing.
+    std::string FTextoMontado;
+    QDateTime FMomentoMontado;
+    bool FLeituraPendente = true; // the last reading failed, or none was made
     QPointer<TMontagemForm> FForm;
 };
 

@@ -30,6 +30,9 @@ class PainelQt final : public PainelFrontal {
     void MostraStatus(const std::string& texto) override;
     void MostraEspera(bool espera) override;
     void Bip() override;
+    // The status line is 296 pixels wide: with 16 characters of a file name the longest
+    // message that names one still fits.
+    size_t NomeMaximo() const override { return 16; }
 
     void MarcaExecucao() override;
     void DesmarcaExecucao() override;

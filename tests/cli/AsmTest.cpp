@@ -56,7 +56,7 @@ TEST(AsmCliTest, Linhas) {
         // Hexadecimal base: addresses and numbers.
         {{"asm", "--hex", "--at", "FFFB", "BR A0", "MOV #FFFF, R1", "1"},
          "",
-         "FFFB: 30 03\nERRO: 4 bytes passam do fim da memória.\nFFFD: 01\n",
+         "FFFB: 30 03\nERRO: 1 byte passa do fim da memória.\nFFFD: 01\n",
          1},
         {{"asm", "--hex", "--at", "a", "ADD", "DEC 10"}, "", "A: 0A DD\nC: 0D EC 10\n", 0},
         // The last byte of memory, and what comes after it.

@@ -279,8 +279,8 @@ TEST_F(RunDepuracao, ErrosDasOpcoes) {
         {{"--trace-limit", "0", "--trace", "t"}, "--trace-limit deve ser maior que 0"},
         {{"--trace-limit", "5"}, "--trace"},
         {{"--trace", (fs::path("nao") / "existe" / "t").string()},
-         "não foi possível criar o arquivo de rastro nao/existe/t: No such file or directory"},
-        {{"--trace", "."}, "não foi possível criar o arquivo de rastro .: Is a directory"},
+         "não foi possível criar o arquivo de rastro nao/existe/t: arquivo ou pasta inexistente"},
+        {{"--trace", "."}, "não foi possível criar o arquivo de rastro .: é uma pasta"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.noErro);
@@ -299,7 +299,7 @@ TEST_F(RunDepuracao, RastroQueNaoPodeSerEscrito) {
     const Saida s = Cli({"run", Arquivo("laco.asm"), "--max-instructions", "100000", "--trace", "/dev/full"});
     EXPECT_EQ(s.status, 2);
     EXPECT_EQ(s.out.size(), 37u);
-    EXPECT_NE(s.err.find("erro na escrita do rastro /dev/full: No space left on device"), std::string::npos)
+    EXPECT_NE(s.err.find("erro na escrita do rastro /dev/full: não há espaço livre no dispositivo"), std::string::npos)
         << s.err;
 }
 

@@ -213,7 +213,7 @@ TEST_F(ListingPatchTest, PatchStatusForErrorsInTargetsAndForFailures) {
     // A folder that is not there is named, and nothing is created.
     s = Cli({"patch", "lib.mem", "0", "9", "0", "--dir", (pasta / "nao-existe").string()});
     EXPECT_EQ(s.status, 2);
-    EXPECT_NE(s.err.find("nao-existe: " + std::string(std::strerror(ENOENT))), std::string::npos)
+    EXPECT_NE(s.err.find("nao-existe: arquivo ou pasta inexistente"), std::string::npos)
         << s.err;
     EXPECT_EQ(s.err.find("LogP.txt"), std::string::npos) << s.err;
     EXPECT_FALSE(fs::exists(pasta / "nao-existe"));

@@ -178,14 +178,12 @@ const Caso Casos[] = {
 
     // The end of memory: a line that does not fit is refused whole.
     {"MOV #5, R0", {0x93, 0xC0, 0x00, 0x05}, {}, true, false, 65532},
-    {"MOV #5, R0",
-     {},
-     {"ERRO: 4 bytes passam do fim da memória."},
-     true,
-     false,
-     65533},
+    // The message counts the bytes past the end, not the line's.
+    {"MOV #5, R0", {}, {"ERRO: 1 byte passa do fim da memória."}, true, false, 65533},
+    {"MOV #5, 5(R1)", {}, {"ERRO: 5 bytes passam do fim da memória."}, true, false, 65535},
     {"1", {1}, {}, true, false, 65535},
-    {"1 2", {}, {"ERRO: 2 bytes passam do fim da memória."}, true, false, 65535},
+    {"1 2", {}, {"ERRO: 1 byte passa do fim da memória."}, true, false, 65535},
+    {"1 2 3", {}, {"ERRO: 2 bytes passam do fim da memória."}, true, false, 65535},
     {"RTS", {}, {"ERRO: Registrador requerido."}, true, false, 65535},
 };
 

@@ -1,4 +1,5 @@
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "ArquivosTeste.h"
 #include "files/CargaParcial.h"
 #include "files/SalvaTexto.h"
@@ -147,8 +148,8 @@ TEST_F(ArquivoMemoriaTest, FilesThatCannotBeOpenedOrReadGiveTheSystemsReason) {
     struct Caso {
         std::string Caminho, Razao;
     } casos[] = {
-        {pasta / "falta.mem", std::strerror(ENOENT)},
-        {pasta / "pasta.mem", std::strerror(EISDIR)},
+        {pasta / "falta.mem", "arquivo ou pasta inexistente"},
+        {pasta / "pasta.mem", "é uma pasta"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Caminho);
@@ -214,10 +215,10 @@ TEST_F(ArquivoMemoriaTest, AFailedSaveLeavesTheOldFileAsItWas) {
         std::string Nome, Caminho, Razao;
         rlim_t Limite; // 0: none
     } casos[] = {
-        {"write fails midway", pasta / "prog.mem", std::strerror(EFBIG), 30000},
-        {"full device", "/dev/full", std::strerror(ENOSPC), 0},
-        {"target is a folder", pasta / "pasta.mem", std::strerror(EISDIR), 0},
-        {"folder missing", pasta / "nao/existe.mem", std::strerror(ENOENT), 0},
+        {"write fails midway", pasta / "prog.mem", "arquivo grande demais", 30000},
+        {"full device", "/dev/full", "não há espaço livre no dispositivo", 0},
+        {"target is a folder", pasta / "pasta.mem", "é uma pasta", 0},
+        {"folder missing", pasta / "nao/existe.mem", "arquivo ou pasta inexistente", 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
@@ -282,7 +283,7 @@ TEST_F(ArquivoMemoriaTest, PipesAndDevicesNeverBlockAndAreNotImages) {
     EXPECT_FALSE(SalvaTexto(*m, painel, dialogos, pasta / "x.mem", RegioesTexto{}));
     ASSERT_EQ(dialogos.Erros.size(), 2u);
     for (const std::string& erro : dialogos.Erros)
-        EXPECT_NE(erro.find(std::strerror(ENXIO)), std::string::npos) << erro;
+        EXPECT_NE(erro.find(RazaoErro(ENXIO)), std::string::npos) << erro;
     EXPECT_TRUE(std::filesystem::is_fifo(pasta / "x.mem"));
 }
 
@@ -307,8 +308,7 @@ TEST_F(ArquivoMemoriaTest, AFolderThatRefusesNewFilesRewritesInPlace) {
     EXPECT_EQ(painel.Mensagens, std::vector<std::string>{"Arquivo x.mem (KWARP 16) salvo."});
     ASSERT_EQ(dialogos.Erros.size(), 1u);
     EXPECT_EQ(dialogos.Erros[0], "Erro na gravação do arquivo novo.mem: a pasta " + ro.string() +
-                                     " não aceita um arquivo novo (" + std::strerror(EACCES) +
-                                     ").");
+                                     " não aceita um arquivo novo (permissão negada).");
     std::vector<std::string> nomes; // no temporary file left
     for (const auto& e : fs::directory_iterator(ro))
         nomes.push_back(e.path().filename().string());
@@ -387,6 +387,39 @@ TEST(TextoVisivel, EscapesControlCharactersOnly) {
     EXPECT_EQ(TextoVisivel("ação.mem"), "ação.mem");
     EXPECT_EQ(TextoVisivel("a\r\n\tb"), "a\\r\\n\\tb");
     EXPECT_EQ(TextoVisivel(std::string("\x00\x1b\x7f", 3)), "\\x00\\x1B\\x7F");
+}
+
+// The reasons the program's messages quote are Portuguese whatever the system's language;
+// others are the system's text, begun in lower case as the rest of the message is.
+TEST(RazaoErro, CommonReasonsInPortugueseOthersAsTheSystemWordsThem) {
+    const std::pair<int, const char*> casos[] = {
+        {ENOENT, "arquivo ou pasta inexistente"},
+        {EACCES, "permissão negada"},
+        {EPERM, "permissão negada"},
+        {EISDIR, "é uma pasta"},
+        {ENOTDIR, "não é uma pasta"},
+        {ENOSPC, "não há espaço livre no dispositivo"},
+        {EROFS, "sistema de arquivos somente para leitura"},
+    };
+    for (const auto& [erro, texto] : casos) EXPECT_EQ(RazaoErro(erro), texto) << erro;
+    EXPECT_EQ(RazaoErro(EPIPE), "broken pipe"); // the C locale's text of the test process
+}
+
+// A long name keeps its beginning and its end, the extension, with "…" for the middle;
+// lengths count characters, not bytes.
+TEST(EncurtaNoMeio, CutsLongTextsInTheirMiddleByCharacters) {
+    const struct {
+        const char* Texto;
+        size_t Maximo;
+        const char* Esperado;
+    } casos[] = {
+        {"tratamentodeinterrupcoes.asm", 16, "tratame…coes.asm"},
+        {"exatamente16.asm", 16, "exatamente16.asm"},
+        {"ação-ção-ção-ção.asm", 10, "ação…o.asm"},
+        {"qualquer.mem", 0, "qualquer.mem"},
+        {"abc", 1, "…"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(EncurtaNoMeio(c.Texto, c.Maximo), c.Esperado) << c.Texto;
 }
 
 TEST(NomeSemPasta, KeepsOnlyThePartAfterTheLastSeparator) {

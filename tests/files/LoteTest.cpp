@@ -252,7 +252,7 @@ TEST_F(LoteTest, FileErrorsStopTheBatch) {
         {"target shorter than the signature", doisBytes, 0, "b.mem",
          "leitura além do fim do arquivo", true},
         {"rewrite fails midway", BytesImagem(TamanhoImagem, 8), 30000, "a.mem",
-         std::strerror(EFBIG), false},
+         "arquivo grande demais", false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
@@ -297,9 +297,9 @@ TEST_F(LoteTest, SourceTooShortOrLogNotCreatedStopsTheBatch) {
         std::filesystem::path Pasta;
         std::string Nomeado, Razao;
     } casos[] = {
-        {pasta.Caminho(), "LogP.txt", std::strerror(EISDIR)},
-        {pasta.Caminho() / "nao-existe", "nao-existe", std::strerror(ENOENT)},
-        {pasta.Caminho() / "lib.mem", "lib.mem", std::strerror(ENOTDIR)},
+        {pasta.Caminho(), "LogP.txt", "é uma pasta"},
+        {pasta.Caminho() / "nao-existe", "nao-existe", "arquivo ou pasta inexistente"},
+        {pasta.Caminho() / "lib.mem", "lib.mem", "não é uma pasta"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Pasta);

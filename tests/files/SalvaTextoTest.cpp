@@ -111,7 +111,7 @@ TEST_F(SalvaTextoTest, FailuresToCreateOrToWrite) {
     EXPECT_FALSE(SalvaTexto(*m, painel, dialogos, pasta / "nao/existe.txt", {}));
     ASSERT_EQ(dialogos.Erros.size(), 1u);
     EXPECT_NE(dialogos.Erros[0].find("existe.txt"), std::string::npos);
-    EXPECT_NE(dialogos.Erros[0].find(std::strerror(ENOENT)), std::string::npos);
+    EXPECT_NE(dialogos.Erros[0].find("arquivo ou pasta inexistente"), std::string::npos);
     EXPECT_EQ(painel.Eventos, (Textos{"espera+", "status:Salvando arquivo existe.txt. Aguarde...",
                                       "espera-", "status:Ok."}));
 

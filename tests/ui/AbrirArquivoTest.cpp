@@ -22,7 +22,7 @@ TEST_F(JanelaPrincipal, ArquivoDaLinhaDeComandoCarregadoComoCarregar) {
     Mostra();
     M->MemoriaModificada = true;
     Form->AbreArquivo(arquivo.string());
-    EXPECT_EQ(Status(), "Arquivo kwarp16-abrir-Prog.MEM (KWARP 16) carregado.");
+    EXPECT_EQ(Status(), "Arquivo kwarp16…Prog.MEM (KWARP 16) carregado.");
     EXPECT_TRUE(StatusNegrito());
     for (int a : {0, 1, 1000, 65535})
         EXPECT_EQ(M->Memoria[a], static_cast<uint8_t>(a * 7 + 1)) << a;

@@ -72,7 +72,8 @@ TEST_F(ComandosMemoriaJanela, CarregarECargaParcialPelasTeclas) {
     EXPECT_EQ(Dlg.DialogosArquivo[0].Titulo, "Abrir arquivo de memória");
     EXPECT_EQ(M->Memoria[1], 0x2A);
     EXPECT_TRUE(M->ArquivoCarregado);
-    EXPECT_EQ(Status(), "Arquivo kwarp16-janela-carga.mem (KWARP 16) carregado.");
+    // The name is cut in its middle to fit the status line.
+    EXPECT_EQ(Status(), "Arquivo kwarp16…arga.mem (KWARP 16) carregado.");
 
     // Ctrl+P is the partial load, never the PC's input box; cancelling its file dialog
     // ends it there.

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 namespace kwarp16::teste {
@@ -389,17 +390,27 @@ TEST_F(DepuracaoJanela, DialogoWatchpointsListaRemoveEAcrescenta) {
 
 class GravarRastro : public DepuracaoJanela {
   protected:
+    static constexpr const char* ChaveLimite = "Depuracao/LimiteRastroLinhas";
+    void TearDown() override {
+        DepuracaoJanela::TearDown();
+        QSettings(QStringLiteral("Kwarp16"), QStringLiteral("Kwarp 16")).remove(ChaveLimite);
+    }
     TPastaTemporaria Temporaria;
     const std::filesystem::path Pasta = Temporaria.Caminho();
+    // The file's lines; a last line without its line end fails the test.
     static std::vector<std::string> Linhas(const std::filesystem::path& p) {
-        std::ifstream f(p);
+        std::ifstream f(p, std::ios::binary);
+        const std::string texto((std::istreambuf_iterator<char>(f)), {});
+        EXPECT_TRUE(texto.empty() || texto.back() == '\n') << "ends mid-line: " << texto;
         std::vector<std::string> v;
-        for (std::string l; std::getline(f, l);)
+        std::istringstream linhas(texto);
+        for (std::string l; std::getline(linhas, l);)
             v.push_back(l);
         return v;
     }
 };
 
+// Each step's line is in the file as soon as the step is over, recording still on.
 TEST_F(GravarRastro, CadaPassoEscreveUmaLinhaAteDesmarcar) {
     Monta(0, {"MOV #300, R0", "MOV R0, 1030", "HLT"});
     struct Caso {
@@ -427,6 +438,7 @@ TEST_F(GravarRastro, CadaPassoEscreveUmaLinhaAteDesmarcar) {
         EXPECT_TRUE(gravar->isChecked()) << c.Arquivo;
         EXPECT_EQ(Dlg.DialogosArquivo.back().Titulo, "Gravar rastro");
         Passos(2);
+        EXPECT_EQ(Linhas(Pasta / c.Arquivo), c.Esperado) << c.Arquivo;
         gravar->trigger(); // closes the file
         EXPECT_FALSE(gravar->isChecked());
         Passos(1);
@@ -457,10 +469,64 @@ TEST_F(GravarRastro, UmaExecucaoGravaSuasInstrucoesECancelarNaoMarca) {
     Dlg.RespostasArquivo.push_back((Pasta / "rodar.csv").string());
     gravar->trigger();
     QTest::keyClick(Form.get(), Qt::Key_F9);
-    gravar->trigger();
+    // The run's lines are whole in the file once it ends, recording still on.
     const auto linhas = Linhas(Pasta / "rodar.csv");
     ASSERT_EQ(linhas.size(), 5u) << "the header and four instructions";
     EXPECT_EQ(linhas[4].rfind("instr,4,6,F0,HLT,3,", 0), 0u) << linhas[4];
+    gravar->trigger();
+    EXPECT_EQ(Linhas(Pasta / "rodar.csv"), linhas);
+}
+
+// Limite do Rastro: the next recording keeps only the last lines, the file holding them
+// after every run and step.
+TEST_F(GravarRastro, LimiteGuardaAsUltimasLinhas) {
+    Dlg.RespostasTexto = {"1000001"};
+    Acao("MnuExecLimiteRastro")->trigger();
+    EXPECT_EQ(Dlg.Perguntas.back().Texto,
+              "Guardar só as últimas linhas do rastro (0 = todas, até 1000000):");
+    EXPECT_EQ(Dlg.Perguntas.back().Inicial, "0");
+    EXPECT_EQ(Status(), "ERRO: Valor inválido (1000001).");
+    Dlg.RespostasTexto = {"2"};
+    Acao("MnuExecLimiteRastro")->trigger();
+
+    Monta(0, {"INC R0", "INC R0", "INC R0", "HLT"});
+    Dlg.RespostasArquivo.push_back((Pasta / "ultimas.csv").string());
+    QAction* gravar = Acao("MnuExecGravarRastro");
+    gravar->trigger();
+    const std::string cabecalho =
+        "kind,count,pc,bytes,mnemonic,r0,r1,r2,r3,r4,r5,r6,r7,n,z,v,c,writes,key";
+    Passos(1);
+    auto linhas = Linhas(Pasta / "ultimas.csv");
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0], cabecalho);
+    EXPECT_EQ(linhas[1].rfind("instr,1,0,", 0), 0u) << linhas[1];
+    QTest::keyClick(Form.get(), Qt::Key_F9);
+    linhas = Linhas(Pasta / "ultimas.csv");
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[0], cabecalho);
+    EXPECT_EQ(linhas[1].rfind("instr,3,4,", 0), 0u) << linhas[1];
+    EXPECT_EQ(linhas[2].rfind("instr,4,6,F0,HLT,", 0), 0u) << linhas[2];
+    gravar->trigger();
+    EXPECT_EQ(Linhas(Pasta / "ultimas.csv"), linhas);
+
+    Dlg.RespostasTexto = {std::nullopt};
+    Acao("MnuExecLimiteRastro")->trigger();
+    EXPECT_EQ(Dlg.Perguntas.back().Inicial, "2") << "kept in the settings";
+}
+
+// A trace file that can no longer be written ends the recording with the system's reason.
+TEST_F(GravarRastro, ArquivoQueNaoAceitaMaisLinhas) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    Monta(0, {"INC R0", "HLT"});
+    Dlg.RespostasArquivo.push_back("/dev/full");
+    QAction* gravar = Acao("MnuExecGravarRastro");
+    gravar->trigger();
+    ASSERT_TRUE(gravar->isChecked());
+    Passos(1);
+    EXPECT_FALSE(gravar->isChecked());
+    ASSERT_EQ(Dlg.Erros.size(), 1u);
+    EXPECT_EQ(Dlg.Erros[0],
+              "Erro na gravação do arquivo full: não há espaço livre no dispositivo.");
 }
 
 class LimiteHistorico : public DepuracaoJanela {
@@ -483,6 +549,8 @@ TEST_F(LimiteHistorico, LidoDasConfiguracoesEGravadoPeloMenu) {
     EXPECT_EQ(Status(), "ERRO: Valor inválido (0).");
     EXPECT_TRUE(PodeVoltar());
     EXPECT_EQ(Dlg.Perguntas.back().Inicial, "64");
+    EXPECT_EQ(Dlg.Perguntas.back().Texto, "Memória do histórico, em MiB (1 a 65535):")
+        << "the prompt says which values are taken";
 
     Dlg.RespostasTexto = {"8"};
     Acao("MnuExecLimiteHistorico")->trigger();

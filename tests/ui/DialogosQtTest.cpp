@@ -3,8 +3,11 @@
 #include "ui/DialogosQt.h"
 #include "files/ArquivoMemoria.h"
 #include "files/SalvaTexto.h"
+#include "support/PastaTemporaria.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileSystemModel>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -12,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -100,11 +105,66 @@ TEST(DialogosQt, ConfirmacoesEInformacao) {
 
 TEST(DialogosQt, FiltrosDosDialogosDeArquivo) {
     EXPECT_EQ(FiltrosQt(DialogoAbrirMemoria()),
-              QStringList({"Arquivos de memória (*.mem)", "Todos os arquivos (*)"}));
+              QStringList({"Arquivos de memória (*.mem)", "Todos os arquivos (*.*)"}));
     EXPECT_EQ(FiltrosQt(DialogoSalvarTexto()),
-              QStringList({"Arquivos texto (*.txt)", "Todos os arquivos (*)"}));
+              QStringList({"Arquivos texto (*.txt)", "Todos os arquivos (*.*)"}));
     DialogoArquivo sem{"t", {{"Imagens", "*.IMG"}}, "img", ""};
     EXPECT_EQ(FiltrosQt(sem), QStringList({"Imagens (*.IMG)"}));
+}
+
+// The file chooser types what it lists by name alone, in Portuguese: a file is never read
+// for it. Its every-file filter reads "(*.*)" and lists names without a dot too, whether the
+// user picks it or the program selects it again.
+TEST(DialogosQt, ArquivosTipadosPeloNomeETodosOsArquivos) {
+    teste::TPastaTemporaria pasta;
+    // What a look inside would call a PNG picture.
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(64, '\1');
+    for (const char* nome : {"foto.mem", "LEIAME", "notas.xyz"})
+        std::ofstream(pasta / nome, std::ios::binary) << png;
+    std::filesystem::create_directory(pasta.Caminho() / "sub");
+    const QString raiz = QString::fromStdString(pasta.Caminho().string());
+
+    TDialogoArquivo dialogo(nullptr, DialogoAbrirMemoria(), false);
+    dialogo.setDirectory(raiz);
+    auto* modelo = dialogo.findChild<QFileSystemModel*>();
+    ASSERT_NE(modelo, nullptr);
+    const auto linhas = [&] { return modelo->rowCount(modelo->index(raiz)); };
+    const auto tipo = [&](const char* nome) {
+        return modelo->type(modelo->index(raiz + QLatin1Char('/') + QLatin1String(nome)));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linhas() == 2; }, 10000)) << linhas();
+    EXPECT_EQ(tipo("sub"), "Pasta");
+    EXPECT_EQ(tipo("foto.mem"), "Arquivo de memória");
+
+    auto* tipos = dialogo.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(tipos, nullptr);
+    QTest::keyClick(tipos, Qt::Key_Down); // as the user picks the next filter
+    EXPECT_EQ(tipos->currentText(), "Todos os arquivos (*.*)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linhas() == 4; }, 10000)) << linhas();
+    EXPECT_EQ(tipo("LEIAME"), "Arquivo");
+    EXPECT_EQ(tipo("notas.xyz"), "Arquivo XYZ");
+
+    TDialogoArquivo outro(nullptr, DialogoAbrirMemoria(), false);
+    outro.setDirectory(raiz);
+    outro.SelecionaFiltro(QStringLiteral("Todos os arquivos (*.*)"));
+    auto* modeloOutro = outro.findChild<QFileSystemModel*>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return modeloOutro->rowCount(modeloOutro->index(raiz)) == 4; }, 10000));
+}
+
+// /proc/kmsg blocks a reader until the kernel logs something, and as root it can be read:
+// listing /proc must not read it.
+TEST(DialogosQt, ListarProcNaoLeOsArquivos) {
+    const QFileInfo kmsg(QStringLiteral("/proc/kmsg"));
+    if (!kmsg.exists()) GTEST_SKIP() << "no /proc/kmsg here";
+    TDialogoArquivo dialogo(nullptr, DialogoAbrirMemoria(), false);
+    dialogo.SelecionaFiltro(QStringLiteral("Todos os arquivos (*.*)"));
+    dialogo.setDirectory(QStringLiteral("/proc"));
+    auto* modelo = dialogo.findChild<QFileSystemModel*>();
+    ASSERT_NE(modelo, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return modelo->type(modelo->index(kmsg.filePath())) == "Arquivo"; }, 10000))
+        << modelo->type(modelo->index(kmsg.filePath())).toStdString();
 }
 
 } // namespace

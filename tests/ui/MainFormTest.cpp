@@ -136,7 +136,9 @@ TEST_F(JanelaInicio, MenuCompleto) {
           {"MnuExecWatchpoints", "&Watchpoints...", "", "Lista, acrescenta e remove watchpoints",
            -1, true},
           {"MnuExecGravarRastro", "Gravar Ras&tro...", "",
-           "Grava em um arquivo cada instrução executada", 0, true}}},
+           "Grava em um arquivo cada instrução executada", 0, true},
+          {"MnuExecLimiteRastro", "Li&mite do Rastro...", "",
+           "Quantas linhas o próximo rastro guarda", -1, true}}},
         {"MnuHelp", {{"MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", -1, true}}},
     };
     const std::map<std::string, std::pair<const char*, const char*>> titulos = {

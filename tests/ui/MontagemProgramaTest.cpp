@@ -3,13 +3,19 @@
 #include "JanelaPrincipal.h"
 #include "files/ArquivoFonte.h"
 #include "ui/MontagemForm.h"
+#include "ui/MontagemPrograma.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QFileSystemWatcher>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
 
 #include <unistd.h>
 
@@ -17,22 +23,18 @@ namespace kwarp16::teste {
 namespace {
 
 class MontagemPrograma : public JanelasCompanheiras {
-  protected:
+  public:
     void SetUp() override {
         JanelasCompanheiras::SetUp();
         Mostra();
-        FFonte = std::filesystem::path(::testing::TempDir()) /
-                 ("kwarp16-montagem-" + std::to_string(::getpid()) + ".asm");
-    }
-    void TearDown() override {
-        std::filesystem::remove(FFonte);
-        JanelasCompanheiras::TearDown();
+        FFonte = Pasta.Caminho() / "prog.asm";
     }
     void Escreve(const std::string& texto) { std::ofstream(FFonte, std::ios::binary) << texto; }
     TMontagemForm* FormErros() {
         return Form->findChild<TMontagemForm*>(QStringLiteral("MontagemForm"));
     }
 
+    TPastaTemporaria Pasta;
     std::filesystem::path FFonte;
 };
 
@@ -55,7 +57,7 @@ TEST_F(MontagemPrograma, MontaCarregaComoUmaCargaESelecionaOPrimeiroEndereco) {
     EXPECT_EQ(M->Reg[7], 40);
     EXPECT_FALSE(M->MemoriaModificada);
     EXPECT_EQ(Programa->LinhaAtual(), 301);
-    EXPECT_EQ(Status(), "Programa " + FFonte.filename().string() + " montado: 5 bytes, 2 rótulos.");
+    EXPECT_EQ(Status(), "prog.asm montado: 5 bytes, 2 rótulos.");
 
     // F5 assembles the same file again, without asking.
     Escreve(".org 10\nNOP\nHLT\n");
@@ -74,8 +76,7 @@ TEST_F(MontagemPrograma, ErrosNaoTocamAMemoriaEListamAsLinhas) {
     Acao("MnuArqMontar")->trigger();
     EXPECT_EQ(M->Memoria[0], 42);
     EXPECT_TRUE(M->MemoriaModificada);
-    EXPECT_EQ(Status(), "ERRO: 2 erros na montagem de " + FFonte.filename().string() +
-                            "; a memória não foi alterada.");
+    EXPECT_EQ(Status(), "ERRO: prog.asm: 2 erros; memória intacta.");
 
     TMontagemForm* form = FormErros();
     ASSERT_NE(form, nullptr);
@@ -109,7 +110,7 @@ TEST_F(MontagemPrograma, ErrosNaoTocamAMemoriaEListamAsLinhas) {
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(MontagemPrograma, RemontaSozinhoQuandoOArquivoMuda) {
+TEST_F(MontagemPrograma, RemontaSozinhoSoComOItemMarcado) {
     Escreve("HLT\n");
     Dlg.RespostasArquivo = {FFonte.string()};
     Acao("MnuArqMontar")->trigger();
@@ -125,12 +126,147 @@ TEST_F(MontagemPrograma, RemontaSozinhoQuandoOArquivoMuda) {
 
     automatico->setChecked(true);
     Escreve("NOP\nNOP\n.byte 8\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return M->Memoria[2] == 8; }, 5000));
-    // A file replaced by a new one, as many editors save, is still followed.
-    const auto novo = FFonte.string() + ".novo";
-    std::ofstream(novo, std::ios::binary) << ".byte 9\n";
-    std::filesystem::rename(novo, FFonte);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return M->Memoria[0] == 9; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return M->Memoria[2] == 8; }, 10000));
+}
+
+// The automatic reassembly of a source that was assembled once (.byte 1) and is watched,
+// with the watcher's events and its wait for the writes to settle in view of the test.
+class RemontagemAutomatica : public MontagemPrograma {
+  public:
+    void SetUp() override {
+        MontagemPrograma::SetUp();
+        Escreve(".byte 1\n");
+        Dlg.RespostasArquivo = {FFonte.string()};
+        Acao("MnuArqMontar")->trigger();
+        ASSERT_EQ(M->Memoria[0], 1);
+        Automatico = Acao("MnuArqRemontarAuto");
+        Automatico->setChecked(true);
+        auto* montagem = Form->findChild<TMontagemPrograma*>();
+        ASSERT_NE(montagem, nullptr);
+        Montagens = std::make_unique<QSignalSpy>(montagem, &TMontagemPrograma::Montado);
+        Observador = montagem->findChild<QFileSystemWatcher*>(QStringLiteral("ObservadorFonte"));
+        Espera = montagem->findChild<QTimer*>(QStringLiteral("EsperaGravacao"));
+        ASSERT_TRUE(Observador && Espera);
+        ArquivoMudou = std::make_unique<QSignalSpy>(Observador, &QFileSystemWatcher::fileChanged);
+        PastaMudou = std::make_unique<QSignalSpy>(Observador, &QFileSystemWatcher::directoryChanged);
+    }
+    qsizetype Eventos() const { return ArquivoMudou->count() + PastaMudou->count(); }
+    // Waits until the program has looked at what happened on disk since `antes` events: one
+    // more came, and the wait for further writes is over.
+    void EsperaVerificacao(qsizetype antes) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Eventos() > antes; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Espera->isActive(); }, 10000));
+    }
+    // The source now reads ".byte valor": memory follows it, through this many reassemblies
+    // in all, and no more once the writes have settled.
+    void EsperaMontagem(uint8_t valor, int montagens) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return M->Memoria[0] == valor; }, 10000))
+            << int(M->Memoria[0]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Espera->isActive(); }, 10000));
+        EXPECT_EQ(Montagens->count(), montagens);
+    }
+
+    QAction* Automatico = nullptr;
+    std::unique_ptr<QSignalSpy> Montagens, ArquivoMudou, PastaMudou;
+    QFileSystemWatcher* Observador = nullptr;
+    QTimer* Espera = nullptr;
+};
+
+// One way a source comes to hold new text: as editors and tools save, and after the faults
+// a file can go through. Each ends with the source reading `texto`.
+struct Gravacao {
+    const char* Nome;
+    std::function<void(RemontagemAutomatica&, const std::string& texto)> Grava;
+};
+
+void PrintTo(const Gravacao& g, std::ostream* os) {
+    *os << g.Nome;
+}
+
+class GravacoesDaFonte : public RemontagemAutomatica,
+                         public ::testing::WithParamInterface<Gravacao> {};
+
+// Every save style and every fault is one reassembly with the new text; the watch then still
+// sees an ordinary save; no box is shown on the way.
+TEST_P(GravacoesDaFonte, UmaRemontagemPorGravacaoEAVigiaContinua) {
+    GetParam().Grava(*this, ".byte 2\n");
+    if (IsSkipped()) return;
+    EsperaMontagem(2, 1);
+    Escreve(".byte 3\n");
+    EsperaMontagem(3, 2);
+    EXPECT_TRUE(Automatico->isChecked());
+    EXPECT_TRUE(Dlg.Erros.empty()) << Dlg.Erros.front();
+}
+
+namespace fs = std::filesystem;
+
+const Gravacao Gravacoes[] = {
+    {"EscritaNoLugar", [](RemontagemAutomatica& t, const std::string& texto) { t.Escreve(texto); }},
+    {"TemporarioERenomeado",
+     [](RemontagemAutomatica& t, const std::string& texto) {
+         const fs::path temporario = t.FFonte.string() + ".tmp";
+         std::ofstream(temporario, std::ios::binary) << texto;
+         fs::rename(temporario, t.FFonte);
+     }},
+    {"ApagadoECriado",
+     [](RemontagemAutomatica& t, const std::string& texto) {
+         fs::remove(t.FFonte);
+         t.Escreve(texto);
+     }},
+    {"DuasGravacoesSeguidas", // well within 10 ms of each other: only the last is assembled
+     [](RemontagemAutomatica& t, const std::string& texto) {
+         t.Escreve(".byte 99\n");
+         t.Escreve(texto);
+     }},
+    {"FalhaApagadoVistoDepoisCriado",
+     [](RemontagemAutomatica& t, const std::string& texto) {
+         const qsizetype antes = t.Eventos();
+         fs::remove(t.FFonte);
+         t.EsperaVerificacao(antes);
+         EXPECT_TRUE(t.Observador->files().isEmpty()) << "the watcher drops a deleted file";
+         t.Escreve(texto);
+     }},
+    {"FalhaPastaNoLugarEDeVolta",
+     [](RemontagemAutomatica& t, const std::string& texto) {
+         const qsizetype antes = t.Eventos();
+         fs::remove(t.FFonte);
+         fs::create_directory(t.FFonte);
+         t.EsperaVerificacao(antes);
+         EXPECT_TRUE(t.Observador->files().isEmpty()) << "a folder is not watched as the source";
+         fs::remove(t.FFonte);
+         t.Escreve(texto);
+     }},
+    {"FalhaIlegivelDepoisLegivel",
+     [](RemontagemAutomatica& t, const std::string& texto) {
+         if (::geteuid() == 0)
+             GTEST_SKIP() << "root reads a file whatever its permissions: it cannot be made "
+                             "unreadable here";
+         const qsizetype antes = t.Eventos();
+         fs::permissions(t.FFonte, fs::perms::owner_write);
+         t.EsperaVerificacao(antes);
+         t.Escreve(texto); // the program cannot read it yet
+         fs::permissions(t.FFonte, fs::perms::owner_read | fs::perms::owner_write);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Gravacoes, GravacoesDaFonte, ::testing::ValuesIn(Gravacoes),
+                         [](const ::testing::TestParamInfo<Gravacao>& i) {
+                             return std::string(i.param.Nome);
+                         });
+
+// A folder that goes away takes the watch with it for good: the status line says so and the
+// item is unchecked. Checked again once the folder is back, the watch works again.
+TEST_F(RemontagemAutomatica, PastaApagadaDesmarcaOItem) {
+    fs::remove_all(Pasta.Caminho());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Automatico->isChecked(); }, 10000));
+    EXPECT_EQ(Status(), "ERRO: prog.asm não pode mais ser vigiado.");
+    EXPECT_TRUE(Observador->files().isEmpty() && Observador->directories().isEmpty());
+
+    fs::create_directory(Pasta.Caminho());
+    Escreve(".byte 4\n");
+    Automatico->setChecked(true);
+    Escreve(".byte 5\n");
+    EsperaMontagem(5, 1);
 }
 
 TEST(TrechoDoErroTest, MarcaAColunaEmCaracteres) {

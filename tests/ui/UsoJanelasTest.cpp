@@ -3,6 +3,8 @@
 // grids show whole rows, and Qt's own dialogs speak Portuguese.
 #include "ApoioJanelas.h"
 #include "JanelaPrincipal.h"
+#include "files/ArquivoFonte.h"
+#include "files/ArquivoMemoria.h"
 #include "ui/DialogosQt.h"
 #include "components/DotsLcd.h"
 #include "ui/Grupo.h"
@@ -25,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fstream>
 #include <functional>
 
 namespace kwarp16::teste {
@@ -166,7 +169,7 @@ TEST_F(UsoJanelas, LinhaDeStatusMostraCadaTextoInteiro) {
     }
     for (const char* texto :
          {"Breakpoint atingido. Execução terminada.", "HLT atingido. Execução terminada.",
-          "Execução cancelada pelo usuário.", "ERRO: 6 bytes passam do fim da memória.",
+          "Execução cancelada pelo usuário.", "ERRO: 5 bytes passam do fim da memória.",
           "ERRO: Arquivo incompatível com KWARP 16.",
           "Arquivo gerado em versão antiga: faltou 1 byte.",
           "Watchpoint atingido em 65535 (PC=65535).",
@@ -175,6 +178,33 @@ TEST_F(UsoJanelas, LinhaDeStatusMostraCadaTextoInteiro) {
           "Início do histórico: 65534 passos desfeitos.",
           "O byte continua vigiado por um intervalo."}) {
         EXPECT_LE(QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8(texto)),
+                  status->width())
+            << texto;
+    }
+
+    // The messages that name a file, with a name of 24 letters and the largest counts, as the
+    // commands show them.
+    TPastaTemporaria pasta;
+    const std::string nome = pasta / "tratamentodeinterrupcoes";
+    std::vector<std::string> mensagens;
+    std::string fonte;
+    for (int i = 0; i < 60; ++i) fonte += "MOV R9, R0\n";
+    std::ofstream(nome + ".asm", std::ios::binary) << fonte;
+    MontaArquivoFonte(*M, Form->Painel(), Dlg, nome + ".asm");
+    mensagens.push_back(Status()); // 50 errors, the most listed
+    MontagemFonte grande;
+    grande.BytesEscritos = 65536;
+    grande.Simbolos.resize(9999);
+    mensagens.push_back(MensagemMontagem(Form->Painel(), nome + ".asm", grande));
+    ASSERT_TRUE(SalvaArquivo(*M, Form->Painel(), Dlg, nome + ".mem"));
+    mensagens.push_back(Status());
+    ASSERT_EQ(CarregaArquivo(*M, Form->Painel(), Dlg, nome + ".mem"), ResultadoCarga::Completo);
+    mensagens.push_back(Status());
+    mensagens.push_back("ERRO: " + NomeMensagem(Form->Painel(), nome + ".asm") +
+                        " não pode mais ser vigiado.");
+    for (const std::string& texto : mensagens) {
+        EXPECT_NE(texto.find("tratame…"), std::string::npos) << texto;
+        EXPECT_LE(QFontMetrics(negrito).horizontalAdvance(QString::fromStdString(texto)),
                   status->width())
             << texto;
     }
