@@ -280,22 +280,23 @@ int ArquivoRastro::Fluxo::sync() {
 std::unique_ptr<ArquivoRastro> ArquivoRastro::Abre(const std::string& caminho,
                                                    FormatoRastro formato, uint64_t limite,
                                                    std::string& erro) {
-    const AberturaArquivo a = AbreEscrita(caminho);
-    if (!a.Arquivo) {
-        erro = std::strerror(a.Erro);
-        return nullptr;
-    }
-    return std::unique_ptr<ArquivoRastro>(new ArquivoRastro(a.Arquivo, formato, limite));
+    auto gravacao = std::make_unique<GravacaoSegura>();
+    erro = gravacao->Abre(caminho);
+    if (!erro.empty()) return nullptr;
+    return std::unique_ptr<ArquivoRastro>(new ArquivoRastro(std::move(gravacao), formato, limite));
 }
 
 std::string ArquivoRastro::Fecha() {
     if (!FFluxo.Arquivo) return {};
     const bool escrito = FEscritor.Termina();
     int erro = FFluxo.Erro;
-    if (std::fclose(FFluxo.Arquivo) != 0 && erro == 0) erro = errno;
-    FFluxo.Arquivo = nullptr;
     if (!escrito && erro == 0) erro = EIO;
-    return erro ? std::strerror(erro) : std::string();
+    FFluxo.Arquivo = nullptr;
+    if (erro) {
+        FGravacao.reset(); // the old file stays
+        return std::strerror(erro);
+    }
+    return FGravacao->Conclui();
 }
 
 ArquivoRastro::~ArquivoRastro() {

@@ -23,6 +23,7 @@
 // is quoted, with its quotes doubled.
 #pragma once
 
+#include "files/ArquivoSistema.h"
 #include "machine/Depuracao.h"
 
 #include <array>
@@ -80,7 +81,9 @@ class EscritorRastro final : public Rastreador {
 };
 
 // A trace going to a file, opened the way the runner writes files: a named pipe without a
-// reader is an error, never a wait. The first write failure is kept for Fecha.
+// reader is an error, never a wait. The lines go to a temporary file that replaces the old
+// one only when Fecha has written it whole (GravacaoSegura): a run that fails, or is
+// interrupted, leaves the old file as it was. The first write failure is kept for Fecha.
 class ArquivoRastro final : public Rastreador {
   public:
     // nullptr, with the system's reason in erro, when the file cannot be created.
@@ -111,9 +114,11 @@ class ArquivoRastro final : public Rastreador {
         int sync() override;
     };
 
-    explicit ArquivoRastro(std::FILE* f, FormatoRastro formato, uint64_t limite)
-        : FFluxo(f), FSaida(&FFluxo), FEscritor(FSaida, formato, limite) {}
+    ArquivoRastro(std::unique_ptr<GravacaoSegura> gravacao, FormatoRastro formato, uint64_t limite)
+        : FGravacao(std::move(gravacao)), FFluxo(FGravacao->Arquivo()), FSaida(&FFluxo),
+          FEscritor(FSaida, formato, limite) {}
 
+    std::unique_ptr<GravacaoSegura> FGravacao;
     Fluxo FFluxo;
     std::ostream FSaida;
     EscritorRastro FEscritor;
