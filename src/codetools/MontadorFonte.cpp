@@ -1,5 +1,6 @@
 #include "codetools/MontadorFonte.h"
 
+#include "codetools/Caracteres.h"
 #include "codetools/CodificadorFonte.h"
 #include "codetools/ExpressaoFonte.h"
 
@@ -213,6 +214,9 @@ MontagemFonte TMontadorFonte::Monta(std::string_view fonte) {
         FErros.resize(MaximoErrosFonte);
         FParou = true;
     }
+    // A message quotes the source: what it quotes is shown, never sent to the terminal.
+    for (ErroFonte& e : FErros)
+        e.Mensagem = TextoVisivelUtf8(e.Mensagem);
     FSaida.Erros = std::move(FErros);
     FSaida.Interrompida = FParou;
     for (const Simbolo& s : FSimbolos)

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -350,6 +351,20 @@ std::string GravacaoSegura::Conclui() {
         erro = errno;
     if (!erro) FTemporario.clear(); // now the target: the destructor leaves it
     return erro ? Razao(erro) : std::string();
+}
+
+TravaPasta::~TravaPasta() {
+    if (FFd >= 0) ::close(FFd); // the lock goes with the descriptor
+}
+
+bool TravaPasta::Trava(const std::string& pasta) {
+    FFd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFd < 0) return true; // the batch's own reading of the folder reports why
+    if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return true;
+    const int erro = errno;
+    ::close(FFd);
+    FFd = -1;
+    return erro != EWOULDBLOCK;
 }
 
 bool MesmoArquivo(const std::string& a, const std::string& b) {

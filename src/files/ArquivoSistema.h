@@ -78,6 +78,22 @@ class GravacaoSegura {
     std::string FAlvo;
 };
 
+// An advisory lock (flock) on a folder, held while the object lives, so that two batches never
+// work in one folder at once.
+class TravaPasta {
+  public:
+    TravaPasta() = default;
+    TravaPasta(const TravaPasta&) = delete;
+    TravaPasta& operator=(const TravaPasta&) = delete;
+    ~TravaPasta();
+    // True when the lock is ours, or when the folder cannot be locked at all (a file system
+    // without locks); false when another process holds it.
+    bool Trava(const std::string& pasta);
+
+  private:
+    int FFd = -1;
+};
+
 // True when the two names are one file: the same device and inode once links are followed,
 // or, for a file that does not exist yet, the same path once its folder is resolved.
 bool MesmoArquivo(const std::string& a, const std::string& b);

@@ -295,6 +295,37 @@ TEST(MontadorFonteTest, EntradasExtremasTemLimitesComColuna) {
     EXPECT_EQ(adiante.Imagem[7], 8);
 }
 
+// What a message quotes of the source never reaches a terminal as a control: NUL, ESC, DEL,
+// C1 controls and the bytes of invalid UTF-8 are written out; other characters stay.
+TEST(MontadorFonteTest, MensagensMostramControlesEBytesInvalidosEscapados) {
+    const std::pair<std::string, std::string> casos[] = {
+        {std::string("MOV #1, R0\0", 11), "Caractere inesperado (\\x00)."},
+        {"\x1b[2J", "Caractere inesperado (\\x1B)."},
+        {".byte 1 \x7f", "Caractere inesperado (\\x7F)."},
+        {"NOP \xff\xfe", "Caractere inesperado (\\xFF)."},
+        {"NOP \xc2\x9b", "Caractere inesperado (\\xC2\\x9B)."},
+        {".ascii \"a\\\x1b\"", "Escape inválido (\\\\x1B); use \\n \\r \\t \\0 \\\\ \\\" ou \\'."},
+        {"MOV \"\x1b\x07\", R0",
+         "Esperado um valor: um número, um caractere, um rótulo, '.' ou '(', e não "
+         "'\"\\x1B\\x07\"'."},
+        {"NOP ~", "Caractere inesperado (~)."},
+        {"NOP ç", "Caractere inesperado (ç)."},
+    };
+    for (const auto& [fonte, mensagem] : casos) {
+        SCOPED_TRACE(mensagem);
+        const MontagemFonte m = MontaFonte(fonte, false);
+        ASSERT_EQ(m.Erros.size(), 1u);
+        if (mensagem.ends_with("...")) {
+            const std::string inicio = mensagem.substr(0, mensagem.size() - 3);
+            EXPECT_EQ(m.Erros[0].Mensagem.substr(0, inicio.size()), inicio);
+        } else {
+            EXPECT_EQ(m.Erros[0].Mensagem, mensagem);
+        }
+        for (const char c : m.Erros[0].Mensagem)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) << m.Erros[0].Mensagem;
+    }
+}
+
 TEST(MontadorFonteTest, TodosOsErrosDeUmaVezAte50) {
     const MontagemFonte tres = MontaFonte("FOO\nBR longe\nNOP\n.byte 300\n", false);
     ASSERT_EQ(tres.Erros.size(), 3u);

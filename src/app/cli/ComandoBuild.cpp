@@ -86,9 +86,10 @@ int Executa(const OpcoesBuild& o, ContextoCli& ctx) {
 
 bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, ContextoCli& ctx) {
     for (const ErroFonte& e : m.Erros)
-        ctx.Erro << FormataErroFonte(arquivo, e) << "\n";
+        ctx.Erro << FormataErroFonte(TextoVisivel(arquivo), e) << "\n";
     if (m.Interrompida)
-        ctx.Erro << arquivo << ": a montagem parou depois de " << MaximoErrosFonte << " erros.\n";
+        ctx.Erro << TextoVisivel(arquivo) << ": a montagem parou depois de " << MaximoErrosFonte
+                 << " erros.\n";
     return m.Ok();
 }
 
