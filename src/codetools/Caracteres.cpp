@@ -33,13 +33,17 @@ std::string TextoVisivelUtf8(std::string_view texto) {
     for (const std::string_view c : Caracteres(texto)) {
         const auto b = static_cast<unsigned char>(c[0]);
         const bool c1 = c.size() == 2 && b == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0;
-        if (c == "\n") s += "\\n";
-        else if (c == "\r") s += "\\r";
-        else if (c == "\t") s += "\\t";
+        if (c == "\n")
+            s += "\\n";
+        else if (c == "\r")
+            s += "\\r";
+        else if (c == "\t")
+            s += "\\t";
         else if ((c.size() == 1 && (b < 0x20 || b >= 0x7F)) || c1)
             for (const char x : c)
                 hexa(static_cast<unsigned char>(x));
-        else s += c;
+        else
+            s += c;
     }
     return s;
 }

@@ -207,7 +207,8 @@ bool TLeitor::UmCaractere(size_t& i, int coluna, int& codigo) {
     switch (LeCaractere(FLinha, i, codigo, fim)) {
     case FalhaCaractere::Nenhuma: return true;
     case FalhaCaractere::Escape:
-        return Falha(coluna, "Escape inválido (" + std::string(FLinha.substr(inicio, fim - inicio)) +
+        return Falha(coluna, "Escape inválido (" +
+                                 std::string(FLinha.substr(inicio, fim - inicio)) +
                                  "); use \\n \\r \\t \\0 \\\\ \\\" ou \\'.");
     case FalhaCaractere::Utf8: return Falha(coluna, "Texto UTF-8 inválido.");
     case FalhaCaractere::SemCodigo:
@@ -330,8 +331,8 @@ class TAvaliador {
     // expression is an error at the token that went too deep.
     bool Desce(const Token& t) {
         if (++FProfundidade <= MaximoAninhamento) return true;
-        Falha(t.Coluna, "Expressão aninhada demais: mais de " +
-                            std::to_string(MaximoAninhamento) + " níveis de parênteses e sinais.");
+        Falha(t.Coluna, "Expressão aninhada demais: mais de " + std::to_string(MaximoAninhamento) +
+                            " níveis de parênteses e sinais.");
         return false;
     }
     int64_t Unario() {

@@ -35,7 +35,7 @@ struct Comando {
     Resultado Estado = Resultado::Ok;
     const MnemonicoFonte* Mnemonico = nullptr;
     int Coluna = 0;            // of the mnemonic or directive
-    int ColunaFim = 0; // just past the line's last token
+    int ColunaFim = 0;         // just past the line's last token
     // The operands: in pass 1 the line's tokens from Primeiro on; a statement still pending
     // at the end of its line keeps a copy of them (Guardados).
     size_t Primeiro = 0;

@@ -57,7 +57,8 @@ TEST_F(SaidasTest, SaidaSobreEntradaOuOutraSaidaRecusadaSemEscreverNada) {
         std::vector<std::string> args; // "@" before a name puts it in the folder
         std::string erro;
     } casos[] = {
-        {{"build", "@s.asm", "-o", "@s.asm"}, "a saída de -o (@s.asm) é o arquivo de entrada @s.asm"},
+        {{"build", "@s.asm", "-o", "@s.asm"},
+         "a saída de -o (@s.asm) é o arquivo de entrada @s.asm"},
         {{"build", "@s.asm", "-o", "@ligacao"}, "é o arquivo de entrada"},
         {{"build", "@p.mem"}, "a saída de -o (@p.mem) é o arquivo de entrada @p.mem"},
         {{"build", "@s.asm", "-o", "@n.mem", "--listing", "@s.asm"}, "é o arquivo de entrada"},
@@ -70,7 +71,8 @@ TEST_F(SaidasTest, SaidaSobreEntradaOuOutraSaidaRecusadaSemEscreverNada) {
         {{"build", "@s.asm", "-o", "@n.mem", "--listing", "@outra.mem"},
          "a saída de --listing (@outra.mem) é uma imagem de memória"},
         {{"build", "@s.asm", "-o", "@n.mem", "--symbols", "@outra.mem"}, "é uma imagem de memória"},
-        {{"run", "@s.asm", "--save", "@s.asm"}, "a saída de --save (@s.asm) é o arquivo de entrada"},
+        {{"run", "@s.asm", "--save", "@s.asm"},
+         "a saída de --save (@s.asm) é o arquivo de entrada"},
         {{"run", "@ola.mem", "--trace", "@ola.mem"}, "é o arquivo de entrada"},
         {{"run", "@ola.mem", "--trace", "@outra.mem"},
          "a saída de --trace (@outra.mem) é uma imagem de memória"},
@@ -79,10 +81,13 @@ TEST_F(SaidasTest, SaidaSobreEntradaOuOutraSaidaRecusadaSemEscreverNada) {
         {{"run", "@ola.mem", "--save", "@e.mem", "--trace", "@e.mem", "--force"},
          "são o mesmo arquivo"},
         // The runner's own standard streams, under any of their names.
-        {{"run", "@ola.mem", "--trace", "/dev/stdout"}, "--trace /dev/stdout é a saída padrão ou a de erros"},
+        {{"run", "@ola.mem", "--trace", "/dev/stdout"},
+         "--trace /dev/stdout é a saída padrão ou a de erros"},
         {{"run", "@ola.mem", "--trace", "/proc/self/fd/1"}, "é a saída padrão ou a de erros"},
-        {{"run", "@ola.mem", "--trace", "/dev/stderr"}, "--trace /dev/stderr é a saída padrão ou a de erros"},
-        {{"run", "@ola.mem", "--trace", "/proc/self/fd/2", "--force"}, "é a saída padrão ou a de erros"},
+        {{"run", "@ola.mem", "--trace", "/dev/stderr"},
+         "--trace /dev/stderr é a saída padrão ou a de erros"},
+        {{"run", "@ola.mem", "--trace", "/proc/self/fd/2", "--force"},
+         "é a saída padrão ou a de erros"},
     };
     const auto antes = Arquivos();
     for (const Caso& c : casos) {
@@ -138,16 +143,20 @@ TEST_F(SaidasTest, ContagensTemMaximoEIntervaloInvertidoEErro) {
         int status;
         std::string erro;
     } casos[] = {
-        {{"run", ola, "--trace", t, "--trace-limit", "1000001"}, 2,
+        {{"run", ola, "--trace", t, "--trace-limit", "1000001"},
+         2,
          "kwarp16-cli: --trace-limit deve ir de 1 a 1000000 linhas"},
-        {{"run", ola, "--trace", t, "--trace-limit", "9223372036854775807"}, 2,
+        {{"run", ola, "--trace", t, "--trace-limit", "9223372036854775807"},
+         2,
          "--trace-limit deve ir de 1 a 1000000"},
         {{"run", ola, "--trace", t, "--trace-limit", "1000000"}, 0, ""},
-        {{"run", ola, "--back", "1", "--history-limit", "4097"}, 2,
+        {{"run", ola, "--back", "1", "--history-limit", "4097"},
+         2,
          "kwarp16-cli: --history-limit deve ir de 1 a 4096 (MiB)"},
         {{"run", ola, "--back", "1", "--history-limit", "99999999999"}, 2, "de 1 a 4096"},
         {{"run", ola, "--back", "1", "--history-limit", "4096"}, 0, ""},
-        {{"disasm", ola, "--from", "100", "--to", "50"}, 2,
+        {{"disasm", ola, "--from", "100", "--to", "50"},
+         2,
          "kwarp16-cli: intervalo inválido: o fim (--to 50) vem antes do início (--from 100)"},
         {{"disasm", ola, "--from", "2000"}, 2, "o fim (o padrão, 1023) vem antes do início"},
         {{"disasm", ola, "--from", "64", "--to", "32", "--hex"}, 2, "(--to 32)"},

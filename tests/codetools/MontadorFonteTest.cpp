@@ -247,7 +247,8 @@ std::string Repete(const std::string& s, int n) {
 // Inputs no one writes by hand: nesting, texts and lines far longer than a program needs.
 // Each is refused with an error at its place, or assembled, never a crash.
 TEST(MontadorFonteTest, EntradasExtremasTemLimitesComColuna) {
-    const std::string fundo = "Expressão aninhada demais: mais de 256 níveis de parênteses e sinais.";
+    const std::string fundo =
+        "Expressão aninhada demais: mais de 256 níveis de parênteses e sinais.";
     const std::string longo = "Texto longo demais: passa de 65536 bytes.";
     struct Caso {
         const char* tipo;

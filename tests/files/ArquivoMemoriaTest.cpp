@@ -1,6 +1,6 @@
 #include "files/ArquivoMemoria.h"
-#include "files/ArquivoSistema.h"
 #include "ArquivosTeste.h"
+#include "files/ArquivoSistema.h"
 #include "files/CargaParcial.h"
 #include "files/SalvaTexto.h"
 #include "machine/Maquina.h"

@@ -1,7 +1,7 @@
 #include "files/Lote.h"
-#include "files/ArquivoSistema.h"
 #include "ArquivosTeste.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "machine/Maquina.h"
 #include "support/Gravador.h"
 

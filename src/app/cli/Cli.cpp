@@ -1,19 +1,19 @@
 #include "app/cli/Cli.h"
 
+#include "Versao.h"
 #include "app/cli/PainelRunner.h"
 #include "codetools/Numeros.h"
 #include "files/ArquivoMemoria.h"
 #include "files/ArquivoSistema.h"
 #include "machine/Maquina.h"
-#include "Versao.h"
 
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <istream>
 #include <new>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 
 namespace kwarp16 {
 

@@ -1,8 +1,8 @@
 // kwarp16-cli disasm: the program lines of the text listing for a range of addresses.
 #include "app/cli/Cli.h"
-#include "files/ArquivoSistema.h"
 #include "codetools/DesmontadorFonte.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "files/Listagem.h"
 #include "machine/Maquina.h"
 
@@ -32,8 +32,8 @@ int Executa(const OpcoesDisasm& o, ContextoCli& ctx) {
     if (o.Ate && !LeNumeroCli(*o.Ate, dec, ate, ctx.Erro, "--to")) return StatusUso;
     if (ate < de) {
         ctx.Erro << "kwarp16-cli: intervalo inválido: o fim ("
-                 << (o.Ate ? "--to " + TextoVisivel(*o.Ate) : std::string("o padrão, ") +
-                                                                  std::to_string(ate))
+                 << (o.Ate ? "--to " + TextoVisivel(*o.Ate)
+                           : std::string("o padrão, ") + std::to_string(ate))
                  << ") vem antes do início (--from " << TextoVisivel(o.De) << ")\n";
         return StatusUso;
     }
