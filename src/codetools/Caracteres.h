@@ -2,6 +2,7 @@
 // user typed: a quoted character is always whole, never a stray byte of one.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace kwarp16 {
 // One view per character. A byte that does not start a valid sequence is a character of
 // its own.
 std::vector<std::string_view> Caracteres(std::string_view texto);
+
+// A text from the user as a message shows it, so that it never reaches a terminal as a
+// control: control characters (NUL, ESC, DEL, the C1 controls) as \n, \r, \t or \xHH, each
+// byte of an invalid UTF-8 sequence as \xHH; every other character as it is.
+std::string TextoVisivelUtf8(std::string_view texto);
 
 // The character at a position, or the empty text past the end: a position beyond the end
 // matches nothing and adds nothing to a message.

@@ -2,6 +2,8 @@
 
 #include "codetools/Windows1252.h"
 
+#include <algorithm>
+
 namespace kwarp16 {
 
 namespace {
@@ -28,25 +30,65 @@ bool ContinuacaoUtf8(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Walks a line byte by byte while counting columns in characters.
+enum class FalhaCaractere : uint8_t { Nenhuma, Escape, Utf8, SemCodigo };
+
+// One character of a character literal or a text at linha[i], escapes included: its
+// Windows-1252 code, and i moved past it; on a failure i stays and fim is where the faulty
+// piece ends.
+FalhaCaractere LeCaractere(std::string_view linha, size_t& i, int& codigo, size_t& fim) {
+    if (linha[i] == '\\') {
+        const char e = i + 1 < linha.size() ? linha[i + 1] : '\0';
+        switch (e) {
+        case 'n': codigo = '\n'; break;
+        case 'r': codigo = '\r'; break;
+        case 't': codigo = '\t'; break;
+        case '0': codigo = 0; break;
+        case '\\': codigo = '\\'; break;
+        case '"': codigo = '"'; break;
+        case '\'': codigo = '\''; break;
+        default:
+            fim = i + 2;
+            while (fim < linha.size() && ContinuacaoUtf8(linha[fim]))
+                ++fim;
+            fim = std::min(fim, linha.size());
+            return FalhaCaractere::Escape;
+        }
+        i += 2;
+        return FalhaCaractere::Nenhuma;
+    }
+    size_t j = i;
+    char32_t c;
+    if (!ProximoCaractereUtf8(linha, j, c)) return FalhaCaractere::Utf8;
+    codigo = CodigoWindows1252(c);
+    if (codigo < 0) {
+        fim = j;
+        return FalhaCaractere::SemCodigo;
+    }
+    i = j;
+    return FalhaCaractere::Nenhuma;
+}
+
+// Walks a line byte by byte while counting columns in characters. Without a token list it
+// only counts the tokens, so that a long line's list can be made at its exact size.
 class TLeitor {
   public:
-    TLeitor(std::string_view linha, std::vector<Token>& tokens, ErroFonteLinha& erro)
+    TLeitor(std::string_view linha, std::vector<Token>* tokens, ErroFonteLinha& erro)
         : FLinha(linha), FTokens(tokens), FErro(erro) {}
 
     bool Le();
+    size_t Contados() const { return FContados; }
 
   private:
     char Em(size_t i) const { return i < FLinha.size() ? FLinha[i] : '\0'; }
-    // The column of byte position i, counting from FPos/FColuna (i >= FPos).
-    int ColunaDe(size_t i) const {
-        int c = FColuna;
-        for (size_t k = FPos; k < i; ++k)
-            if (!ContinuacaoUtf8(FLinha[k])) ++c;
-        return c;
+    // The characters in the bytes [de, ate).
+    int Caracteres(size_t de, size_t ate) const {
+        int n = 0;
+        for (size_t k = de; k < ate; ++k)
+            if (!ContinuacaoUtf8(FLinha[k])) ++n;
+        return n;
     }
     void Avanca(size_t ate) {
-        FColuna = ColunaDe(ate);
+        FColuna += Caracteres(FPos, ate);
         FPos = ate;
     }
     bool Falha(int coluna, std::string mensagem) {
@@ -55,7 +97,8 @@ class TLeitor {
         return false;
     }
     Token& Novo(TipoToken tipo, size_t fim) {
-        Token& t = FTokens.emplace_back();
+        ++FContados;
+        Token& t = FTokens ? FTokens->emplace_back() : FRascunho;
         t.Tipo = tipo;
         t.Coluna = FColuna;
         t.Texto = FLinha.substr(FPos, fim - FPos);
@@ -64,14 +107,16 @@ class TLeitor {
     bool Numero();
     bool Caractere();
     bool Texto();
-    // One character of a character literal or a text, escapes included; its code or -1.
-    bool UmCaractere(size_t& i, int& codigo, char aspa);
+    // One character of a character literal or a text at column coluna; its code.
+    bool UmCaractere(size_t& i, int coluna, int& codigo);
 
     std::string_view FLinha;
-    std::vector<Token>& FTokens;
+    std::vector<Token>* FTokens;
     ErroFonteLinha& FErro;
     size_t FPos = 0;
     int FColuna = 1;
+    size_t FContados = 0;
+    Token FRascunho;
 };
 
 bool TLeitor::Le() {
@@ -146,48 +191,31 @@ bool TLeitor::Numero() {
     size_t fim = i;
     while (ParteNome(Em(fim)))
         ++fim;
-    const std::string palavra(FLinha.substr(FPos, fim - FPos));
-    if (i == inicioDigitos || fim != i) return Falha(FColuna, "Número inválido (" + palavra + ").");
-    if (grande) return Falha(FColuna, "Número grande demais (" + palavra + ").");
+    if (i == inicioDigitos || fim != i || grande) {
+        const std::string palavra(FLinha.substr(FPos, fim - FPos));
+        if (grande && fim == i) return Falha(FColuna, "Número grande demais (" + palavra + ").");
+        return Falha(FColuna, "Número inválido (" + palavra + ").");
+    }
     Novo(TipoToken::Numero, fim).Valor = valor;
     Avanca(fim);
     return true;
 }
 
-bool TLeitor::UmCaractere(size_t& i, int& codigo, char aspa) {
-    const int coluna = ColunaDe(i);
-    if (FLinha[i] == '\\') {
-        const char e = Em(i + 1);
-        switch (e) {
-        case 'n': codigo = '\n'; break;
-        case 'r': codigo = '\r'; break;
-        case 't': codigo = '\t'; break;
-        case '0': codigo = 0; break;
-        case '\\': codigo = '\\'; break;
-        case '"': codigo = '"'; break;
-        case '\'': codigo = '\''; break;
-        default: {
-            size_t fim = i + 2;
-            while (fim < FLinha.size() && ContinuacaoUtf8(FLinha[fim]))
-                ++fim;
-            return Falha(coluna,
-                         "Escape inválido (" +
-                             std::string(FLinha.substr(i, std::min(fim, FLinha.size()) - i)) +
-                             "); use \\n \\r \\t \\0 \\\\ \\\" ou \\'.");
-        }
-        }
-        i += 2;
-        return true;
-    }
-    (void)aspa;
+bool TLeitor::UmCaractere(size_t& i, int coluna, int& codigo) {
     const size_t inicio = i;
-    char32_t c;
-    if (!ProximoCaractereUtf8(FLinha, i, c)) return Falha(coluna, "Texto UTF-8 inválido.");
-    codigo = CodigoWindows1252(c);
-    if (codigo < 0)
+    size_t fim = i;
+    switch (LeCaractere(FLinha, i, codigo, fim)) {
+    case FalhaCaractere::Nenhuma: return true;
+    case FalhaCaractere::Escape:
+        return Falha(coluna, "Escape inválido (" +
+                                 std::string(FLinha.substr(inicio, fim - inicio)) +
+                                 "); use \\n \\r \\t \\0 \\\\ \\\" ou \\'.");
+    case FalhaCaractere::Utf8: return Falha(coluna, "Texto UTF-8 inválido.");
+    case FalhaCaractere::SemCodigo:
         return Falha(coluna, "Caractere sem código no Windows-1252 (" +
-                                 std::string(FLinha.substr(inicio, i - inicio)) + ").");
-    return true;
+                                 std::string(FLinha.substr(inicio, fim - inicio)) + ").");
+    }
+    return false;
 }
 
 bool TLeitor::Caractere() {
@@ -195,7 +223,7 @@ bool TLeitor::Caractere() {
     if (i >= FLinha.size() || FLinha[i] == '\'')
         return Falha(FColuna, "Caractere vazio: esperado um caractere entre aspas simples ('A').");
     int codigo = 0;
-    if (!UmCaractere(i, codigo, '\'')) return false;
+    if (!UmCaractere(i, FColuna + 1, codigo)) return false;
     if (Em(i) != '\'')
         return Falha(FColuna, "Caractere sem aspa de fechamento: esperado um só caractere entre "
                               "aspas simples ('A').");
@@ -204,18 +232,27 @@ bool TLeitor::Caractere() {
     return true;
 }
 
+// The column is carried along the text, so that a long text costs time in proportion to its
+// length; a text longer than any memory could hold is refused as soon as it is.
 bool TLeitor::Texto() {
     size_t i = FPos + 1;
-    std::string bytes;
+    int coluna = FColuna + 1;
+    size_t bytes = 0;
     while (true) {
         if (i >= FLinha.size()) return Falha(FColuna, "Texto sem aspas de fechamento.");
         if (FLinha[i] == '"') break;
+        if (bytes == MaximoBytesTexto)
+            return Falha(FColuna, "Texto longo demais: passa de " +
+                                      std::to_string(MaximoBytesTexto) + " bytes.");
+        const size_t antes = i;
         int codigo = 0;
-        if (!UmCaractere(i, codigo, '"')) return false;
-        bytes.push_back(static_cast<char>(codigo));
+        if (!UmCaractere(i, coluna, codigo)) return false;
+        coluna += Caracteres(antes, i);
+        ++bytes;
     }
-    Novo(TipoToken::Texto, i + 1).Bytes = std::move(bytes);
-    Avanca(i + 1);
+    Novo(TipoToken::Texto, i + 1);
+    FColuna = coluna + 1;
+    FPos = i + 1;
     return true;
 }
 
@@ -290,14 +327,21 @@ class TAvaliador {
         }
         return v;
     }
+    // Each unary sign and each parenthesis goes one level deeper; past the limit the
+    // expression is an error at the token that went too deep.
+    bool Desce(const Token& t) {
+        if (++FProfundidade <= MaximoAninhamento) return true;
+        Falha(t.Coluna, "Expressão aninhada demais: mais de " + std::to_string(MaximoAninhamento) +
+                            " níveis de parênteses e sinais.");
+        return false;
+    }
     int64_t Unario() {
-        if (Eh('-')) {
-            ++FP;
-            return -Unario();
-        }
-        if (Eh('+')) {
-            ++FP;
-            return Unario();
+        if (Eh('-') || Eh('+')) {
+            const Token& op = *FP++;
+            if (!Desce(op)) return 0;
+            const int64_t v = Unario();
+            --FProfundidade;
+            return op.Sinal == '-' ? -v : v;
         }
         return Primario();
     }
@@ -334,7 +378,9 @@ class TAvaliador {
         case TipoToken::Sinal:
             if (t.Sinal == '(') {
                 ++FP;
+                if (!Desce(t)) return 0;
                 const int64_t v = Soma();
+                --FProfundidade;
                 if (!FErro && !Eh(')')) {
                     Falha(ColunaAtual(), "Esperado ')' para fechar o '(' da coluna " +
                                              std::to_string(t.Coluna) + ".");
@@ -357,6 +403,7 @@ class TAvaliador {
     int64_t FPonto;
     const ResolveNomes& FNomes;
     int FColunaFim;
+    int FProfundidade = 0;
     bool FErro = false;
     bool FIndefinido = false;
     ValorExpressao FResultado;
@@ -366,7 +413,29 @@ class TAvaliador {
 
 bool Tokeniza(std::string_view linha, std::vector<Token>& tokens, ErroFonteLinha& erro) {
     tokens.clear();
-    return TLeitor(linha, tokens, erro).Le();
+    if (linha.size() > 4096) {
+        // A long line's tokens are counted first: the list then takes exactly their room,
+        // instead of up to twice that while it grows.
+        TLeitor contador(linha, nullptr, erro);
+        if (!contador.Le()) return false;
+        if (tokens.capacity() < contador.Contados()) {
+            tokens = std::vector<Token>();
+            tokens.reserve(contador.Contados());
+        }
+    }
+    return TLeitor(linha, &tokens, erro).Le();
+}
+
+std::string BytesTexto(const Token& texto) {
+    std::string bytes;
+    const std::string_view s = texto.Texto;
+    for (size_t i = 1; i + 1 < s.size();) {
+        int codigo = 0;
+        size_t fim = 0;
+        if (LeCaractere(s, i, codigo, fim) != FalhaCaractere::Nenhuma) break;
+        bytes.push_back(static_cast<char>(codigo));
+    }
+    return bytes;
 }
 
 std::string ChaveNome(std::string_view nome) {

@@ -19,14 +19,21 @@ enum class TipoToken : uint8_t {
     Sinal,    // + - * / ( ) # , : =
 };
 
+// 32 bytes: a long line holds one per character or two, so a token carries nothing more. A
+// text's bytes are decoded again from Texto when they are needed (BytesTexto).
 struct Token {
-    TipoToken Tipo = TipoToken::Sinal;
-    char Sinal = 0;         // the sign, for Sinal
-    int Coluna = 0;         // 1-based, counted in characters
     std::string_view Texto; // as written in the line
     int64_t Valor = 0;      // for Numero
-    std::string Bytes;      // for Texto: its Windows-1252 bytes
+    int32_t Coluna = 0;     // 1-based, counted in characters
+    TipoToken Tipo = TipoToken::Sinal;
+    char Sinal = 0; // the sign, for Sinal
 };
+
+// The longest text literal, in bytes: a longer one is refused as soon as it passes this.
+inline constexpr size_t MaximoBytesTexto = 65536;
+
+// The deepest nesting of parentheses and unary signs an expression may have.
+inline constexpr int MaximoAninhamento = 256;
 
 struct ErroFonteLinha {
     int Coluna = 0;
@@ -35,7 +42,11 @@ struct ErroFonteLinha {
 
 // Splits one line (without its end) into tokens up to the comment, which runs from ";" to
 // the end. Nothing when the line holds something that is no token; erro then says what.
+// Time and memory are linear in the line's length.
 bool Tokeniza(std::string_view linha, std::vector<Token>& tokens, ErroFonteLinha& erro);
+
+// The Windows-1252 bytes of a Texto token that Tokeniza accepted.
+std::string BytesTexto(const Token& texto);
 
 // The upper-case form of a name, the key under which names are compared.
 std::string ChaveNome(std::string_view nome);

@@ -1,11 +1,13 @@
 #include "codetools/MontadorFonte.h"
 
+#include "codetools/Caracteres.h"
 #include "codetools/CodificadorFonte.h"
 #include "codetools/ExpressaoFonte.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace kwarp16 {
@@ -34,7 +36,11 @@ struct Comando {
     const MnemonicoFonte* Mnemonico = nullptr;
     int Coluna = 0;            // of the mnemonic or directive
     int ColunaFim = 0;         // just past the line's last token
-    std::vector<Token> Tokens; // the operands, kept only while the statement is pending
+    // The operands: in pass 1 the line's tokens from Primeiro on; a statement still pending
+    // at the end of its line keeps a copy of them (Guardados).
+    size_t Primeiro = 0;
+    bool Guardados = false;
+    std::vector<Token> Tokens;
     std::vector<uint8_t> Bytes;
     int Preenchimento = 0; // .space: the fill byte
 };
@@ -48,7 +54,11 @@ struct Faixa {
     size_t Tamanho() const { return static_cast<size_t>(Fim - Inicio); }
 };
 
-std::vector<Faixa> Divide(const std::vector<Token>& tokens, int colunaFim) {
+using ListaTokens = std::span<const Token>;
+
+// At most maximo + 1 pieces: one more than maximo is enough to tell that there are too many,
+// and the list stays small however many commas a line holds.
+std::vector<Faixa> Divide(ListaTokens tokens, int colunaFim, size_t maximo) {
     std::vector<Faixa> faixas;
     if (tokens.empty()) return faixas;
     const Token* inicio = tokens.data();
@@ -57,11 +67,15 @@ std::vector<Faixa> Divide(const std::vector<Token>& tokens, int colunaFim) {
         if (p->Tipo == TipoToken::Sinal && p->Sinal == ',') {
             faixas.push_back({inicio, p, p->Coluna});
             inicio = p + 1;
+            if (faixas.size() > maximo) return faixas;
         }
     }
     faixas.push_back({inicio, fim, colunaFim});
     return faixas;
 }
+
+// The most values a .byte, .word or .ascii line can hold: one byte each, all of memory.
+constexpr size_t MaximoValores = 65536;
 
 std::string TextoDe(const Token* inicio, const Token* fim) {
     if (inicio == fim) return {};
@@ -125,6 +139,14 @@ class TMontadorFonte final : public ResolveNomes {
         size_t Comando;
         int32_t Ponto;
     };
+
+    ListaTokens Operandos(const Comando& c) const {
+        return c.Guardados ? ListaTokens(c.Tokens) : ListaTokens(FTokens).subspan(c.Primeiro);
+    }
+    static void Guarda(Comando& c, ListaTokens operandos) {
+        c.Tokens.assign(operandos.begin(), operandos.end());
+        c.Guardados = true;
+    }
 
     void Erro(int linha, int coluna, std::string mensagem) {
         FErros.push_back({linha, coluna, std::move(mensagem)});
@@ -192,6 +214,9 @@ MontagemFonte TMontadorFonte::Monta(std::string_view fonte) {
         FErros.resize(MaximoErrosFonte);
         FParou = true;
     }
+    // A message quotes the source: what it quotes is shown, never sent to the terminal.
+    for (ErroFonte& e : FErros)
+        e.Mensagem = TextoVisivelUtf8(e.Mensagem);
     FSaida.Erros = std::move(FErros);
     FSaida.Interrompida = FParou;
     for (const Simbolo& s : FSimbolos)
@@ -261,11 +286,11 @@ void TMontadorFonte::Passo1(std::string_view linha) {
     if (cabeca.Tipo == TipoToken::Nome && i + 1 < FTokens.size() && EhSinal(&FTokens[i + 1], '=')) {
         // NAME = value is .equ NAME, value.
         c.Tipo = TipoComando::Equ;
-        c.Tokens.assign(FTokens.begin() + static_cast<long>(i), FTokens.end());
-        c.Tokens[1].Sinal = ',';
+        c.Primeiro = i;
+        FTokens[i + 1].Sinal = ',';
         Diretiva(c, cabeca);
     } else if (cabeca.Tipo == TipoToken::Diretiva) {
-        c.Tokens.assign(FTokens.begin() + static_cast<long>(i) + 1, FTokens.end());
+        c.Primeiro = i + 1;
         Diretiva(c, cabeca);
     } else if (cabeca.Tipo == TipoToken::Nome) {
         c.Mnemonico = ProcuraMnemonicoFonte(cabeca.Texto);
@@ -279,7 +304,7 @@ void TMontadorFonte::Passo1(std::string_view linha) {
             return;
         }
         c.Tipo = TipoComando::Instrucao;
-        c.Tokens.assign(FTokens.begin() + static_cast<long>(i) + 1, FTokens.end());
+        c.Primeiro = i + 1;
         c.Estado = Codifica(c, false);
         if (c.Estado == Resultado::Falha) return;
     } else {
@@ -300,14 +325,14 @@ void TMontadorFonte::Passo1(std::string_view linha) {
         }
         FEndereco += c.Tamanho;
     }
-    if (c.Estado == Resultado::Ok) c.Tokens.clear();
+    if (c.Estado == Resultado::Pendente) Guarda(c, Operandos(c));
     if (c.Tipo == TipoComando::Org || (c.Tipo == TipoComando::Equ && !rotulo)) return;
     FComandos.push_back(std::move(c));
 }
 
 void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
     const std::string nome = ChaveNome(diretiva.Texto);
-    const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim);
+    const std::vector<Faixa> faixas = Divide(Operandos(c), c.ColunaFim, MaximoValores);
     auto quantos = [&](size_t minimo, size_t maximo, const char* forma) {
         if (faixas.size() >= minimo && faixas.size() <= maximo) return true;
         Erro(diretiva.Coluna, std::string("Operandos errados em ") + forma + ".");
@@ -337,11 +362,15 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
         }
         if (r == Resultado::Pendente) {
             // Its value is found once every label is known; the tokens stay with the equ.
-            FComandos.push_back(c);
-            FComandos.back().Estado = Resultado::Falha; // nothing to place
+            Comando& equ = FComandos.emplace_back();
+            equ.Linha = c.Linha;
+            equ.Tipo = TipoComando::Equ;
+            equ.Estado = Resultado::Falha; // nothing to place
+            equ.Coluna = c.Coluna;
+            equ.ColunaFim = c.ColunaFim;
+            Guarda(equ, Operandos(c));
             FEquivalencias.push_back({simbolo, FComandos.size() - 1, FEndereco});
         }
-        c.Tokens.clear();
         return;
     }
     if (nome == ".ORG") {
@@ -389,7 +418,7 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
     }
     if (nome == ".BYTE" || nome == ".WORD") {
         c.Tipo = nome == ".BYTE" ? TipoComando::Byte : TipoComando::Word;
-        if (!quantos(1, 65536,
+        if (!quantos(1, MaximoValores,
                      nome == ".BYTE" ? ".byte: esperado .byte valor, valor..."
                                      : ".word: esperado .word valor, valor..."))
             return;
@@ -400,7 +429,7 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
     if (nome == ".ASCII" || nome == ".ASCIZ") {
         c.Tipo = TipoComando::Ascii;
         c.Asciz = nome == ".ASCIZ";
-        if (!quantos(1, 65536, "texto: esperado .ascii \"texto\"")) return;
+        if (!quantos(1, MaximoValores, "texto: esperado .ascii \"texto\"")) return;
         for (const Faixa& f : faixas) {
             if (f.Tamanho() != 1 || f.Inicio->Tipo != TipoToken::Texto) {
                 Erro(f.Vazia() ? f.ColunaFim : f.Inicio->Coluna,
@@ -409,7 +438,8 @@ void TMontadorFonte::Diretiva(Comando& c, const Token& diretiva) {
                 c.Estado = Resultado::Falha;
                 return;
             }
-            c.Bytes.insert(c.Bytes.end(), f.Inicio->Bytes.begin(), f.Inicio->Bytes.end());
+            const std::string bytes = BytesTexto(*f.Inicio);
+            c.Bytes.insert(c.Bytes.end(), bytes.begin(), bytes.end());
             if (c.Asciz) c.Bytes.push_back(0);
         }
         c.Tamanho = static_cast<int32_t>(c.Bytes.size());
@@ -452,7 +482,7 @@ Resultado TMontadorFonte::ValorNaFaixa(const Faixa& f, int32_t ponto, bool final
 
 // .byte, .word and the fill of .space: pending while a name is not yet defined.
 Resultado TMontadorFonte::DadosFinais(Comando& c, bool final) {
-    const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim);
+    const std::vector<Faixa> faixas = Divide(Operandos(c), c.ColunaFim, MaximoValores);
     Resultado r = Resultado::Ok;
     std::vector<uint8_t> bytes;
     if (c.Tipo == TipoComando::Space) {
@@ -650,7 +680,8 @@ Resultado TMontadorFonte::Alvo(const Faixa& f, const Comando& c, bool final, std
 // Rewrites the instruction with every value as a decimal number and hands it to the
 // encoder. Before pass 2 a name not yet defined stands as 0: no value changes the length.
 Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
-    const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim);
+    const ListaTokens operandos = Operandos(c);
+    const std::vector<Faixa> faixas = Divide(operandos, c.ColunaFim, 2);
     const MnemonicoFonte& mn = *c.Mnemonico;
     const std::string nome(mn.Nome);
     auto quantos = [&](size_t esperados) {
@@ -677,20 +708,20 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
     int colunaEncoder = c.Coluna;
     switch (mn.Tipo) {
     case SintaxeFonte::SemOperando:
-        if (!c.Tokens.empty()) {
-            Erro(c.Tokens[0].Coluna, nome + " não leva operando.");
+        if (!operandos.empty()) {
+            Erro(operandos[0].Coluna, nome + " não leva operando.");
             return Resultado::Falha;
         }
         break;
     case SintaxeFonte::Condicao: {
         if (!quantos(1)) return Resultado::Falha;
-        if (c.Tokens.empty()) break;
-        const bool letras = std::all_of(c.Tokens.begin(), c.Tokens.end(), [](const Token& t) {
+        if (operandos.empty()) break;
+        const bool letras = std::all_of(operandos.begin(), operandos.end(), [](const Token& t) {
             return t.Tipo == TipoToken::Nome && GrupoCondicoes(t.Texto);
         });
         std::string grupo;
         if (letras) {
-            for (const Token& t : c.Tokens)
+            for (const Token& t : operandos)
                 grupo += ChaveNome(t.Texto);
         } else {
             int64_t v = 0;
@@ -775,7 +806,7 @@ void TMontadorFonte::ResolveEquivalencias() {
         std::vector<Equ> restantes;
         for (const Equ& e : pendentes) {
             const Comando& c = FComandos[e.Comando];
-            const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim);
+            const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim, 2);
             const ValorExpressao v = AvaliaExpressao(faixas[1].Inicio, faixas[1].Fim, e.Ponto,
                                                      *this, faixas[1].ColunaFim);
             if (v.Estado == ValorExpressao::Valor) {
@@ -791,7 +822,7 @@ void TMontadorFonte::ResolveEquivalencias() {
     // or depends on itself.
     auto primeiroIndefinido = [&](const Equ& e) {
         const Comando& c = FComandos[e.Comando];
-        const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim);
+        const std::vector<Faixa> faixas = Divide(c.Tokens, c.ColunaFim, 2);
         return AvaliaExpressao(faixas[1].Inicio, faixas[1].Fim, e.Ponto, *this,
                                faixas[1].ColunaFim);
     };

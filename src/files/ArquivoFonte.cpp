@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace kwarp16 {
 
@@ -72,13 +73,21 @@ std::string MensagemMontagem(const PainelFrontal& painel, const std::string& cam
 ResultadoMontagemArquivo MontaArquivoFonte(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                                            const std::string& caminho) {
     ResultadoMontagemArquivo r;
-    const LeituraFonte leitura = LeFonte(caminho);
-    if (!leitura.Ok) {
-        dialogos.MostraErro(leitura.Erro);
+    // Memory running out while the source is read or assembled leaves the machine as it was.
+    try {
+        LeituraFonte leitura = LeFonte(caminho);
+        if (!leitura.Ok) {
+            dialogos.MostraErro(leitura.Erro);
+            return r;
+        }
+        r.Texto = std::move(leitura.Texto);
+        r.Montagem = MontaFonte(r.Texto, m.ModoCompatibilidade);
+    } catch (const std::bad_alloc&) {
+        r = ResultadoMontagemArquivo();
+        dialogos.MostraErro("Memória insuficiente para montar o arquivo " +
+                            TextoVisivel(NomeSemPasta(caminho)) + "; a memória não foi alterada.");
         return r;
     }
-    r.Texto = leitura.Texto;
-    r.Montagem = MontaFonte(r.Texto, m.ModoCompatibilidade);
     if (!r.Montagem.Ok()) {
         r.Estado = ResultadoMontagemArquivo::ComErros;
         const size_t n = r.Montagem.Erros.size();

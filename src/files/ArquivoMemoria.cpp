@@ -136,6 +136,12 @@ ResultadoCarga CarregaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialo
     return resultado;
 }
 
+std::string ConteudoImagem(const uint8_t* memoria) {
+    std::string imagem(reinterpret_cast<const char*>(Assinatura), TamanhoAssinatura);
+    imagem.append(reinterpret_cast<const char*>(memoria), TamanhoMemoria);
+    return imagem;
+}
+
 std::string GravaImagem(const std::string& caminho, const uint8_t* memoria) {
     auto imagem = std::make_unique<std::array<uint8_t, TamanhoImagem>>();
     std::memcpy(imagem->data(), Assinatura, TamanhoAssinatura);

@@ -68,6 +68,9 @@ ResultadoCarga CarregaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialo
 bool SalvaArquivo(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
                   const std::string& caminho);
 
+// The complete 65540-byte image file of memoria: the signature, then every byte.
+std::string ConteudoImagem(const uint8_t* memoria);
+
 // Writes the complete 65540-byte image of memoria safely (GravaArquivoSeguro); the system's
 // reason on failure, empty on success.
 std::string GravaImagem(const std::string& caminho, const uint8_t* memoria);

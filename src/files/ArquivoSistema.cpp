@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,6 +292,128 @@ std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, si
         return RazaoErro(erro);
     }
     return {};
+}
+
+GravacaoSegura::~GravacaoSegura() {
+    if (FArquivo) std::fclose(FArquivo);
+    if (!FTemporario.empty()) ::unlink(FTemporario.c_str());
+}
+
+std::string GravacaoSegura::Abre(const std::string& caminho) {
+    const fs::path alvo = ResolveLinks(caminho);
+    FAlvo = alvo.string();
+    struct stat st;
+    const bool existe = ::stat(alvo.c_str(), &st) == 0;
+    if (!existe && errno != ENOENT) return RazaoErro(errno);
+    if (existe && S_ISDIR(st.st_mode)) return RazaoErro(EISDIR);
+    int fd = -1;
+    if (existe) {
+        // It must accept writing, as for a rewrite; a device or a named pipe is written
+        // directly (one without a reader is an error, never a wait).
+        fd = AbreSemEsperar(alvo.string(), O_WRONLY);
+        if (fd < 0) return RazaoErro(errno);
+        if (!S_ISREG(st.st_mode)) {
+            FArquivo = ::fdopen(fd, "wb");
+            return FArquivo ? std::string() : RazaoErro(errno);
+        }
+        ::close(fd);
+    }
+    const fs::path pasta = alvo.has_parent_path() ? alvo.parent_path() : fs::path(".");
+    LimpaTemporariosVelhos(pasta);
+    static std::atomic<unsigned> serie{0};
+    int erroPasta = EEXIST;
+    fd = -1;
+    for (int tentativa = 0; tentativa < 100 && fd < 0 && erroPasta == EEXIST; ++tentativa) {
+        FTemporario = (pasta / (std::string(PrefixoTemporario) + std::to_string(::getpid()) + "-" +
+                                std::to_string(serie++) + std::string(SufixoTemporario)))
+                          .string();
+        fd = ::open(FTemporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    existe ? 0600 : 0666);
+        erroPasta = fd < 0 ? errno : 0;
+    }
+    if (fd < 0) {
+        FTemporario.clear();
+        if (!existe && erroPasta == ENOENT) return RazaoErro(erroPasta);
+        if (!existe)
+            return "a pasta " + TextoVisivel(pasta.string()) + " não aceita um arquivo novo (" +
+                   RazaoErro(erroPasta) + ")";
+        fd = ::open(alvo.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) return RazaoErro(errno);
+    } else if (existe) {
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Not ours to hand back: the group we can give stays ours.
+        }
+        ::fchmod(fd, st.st_mode & 07777);
+    }
+    FArquivo = ::fdopen(fd, "wb");
+    if (!FArquivo) {
+        const int erro = errno;
+        ::close(fd);
+        return RazaoErro(erro);
+    }
+    return {};
+}
+
+std::string GravacaoSegura::Escreve(const void* dados, size_t tamanho) {
+    if (tamanho > 0 && std::fwrite(dados, 1, tamanho, FArquivo) != tamanho)
+        return RazaoErro(errno ? errno : EIO);
+    if (std::fflush(FArquivo) != 0) return RazaoErro(errno ? errno : EIO);
+    return {};
+}
+
+std::string GravacaoSegura::Conclui() {
+    if (!FArquivo) return RazaoErro(EBADF);
+    int erro = std::fflush(FArquivo) != 0 ? (errno ? errno : EIO) : 0;
+    if (!erro && !FTemporario.empty() && ::fsync(::fileno(FArquivo)) != 0) erro = errno;
+    if (std::fclose(FArquivo) != 0 && !erro) erro = errno ? errno : EIO;
+    FArquivo = nullptr;
+    if (!erro && !FTemporario.empty() && ::rename(FTemporario.c_str(), FAlvo.c_str()) != 0)
+        erro = errno;
+    if (!erro) FTemporario.clear(); // now the target: the destructor leaves it
+    return erro ? RazaoErro(erro) : std::string();
+}
+
+TravaPasta::~TravaPasta() {
+    if (FFd >= 0) ::close(FFd); // the lock goes with the descriptor
+}
+
+bool TravaPasta::Trava(const std::string& pasta) {
+    FFd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFd < 0) return true; // the batch's own reading of the folder reports why
+    if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return true;
+    const int erro = errno;
+    ::close(FFd);
+    FFd = -1;
+    return erro != EWOULDBLOCK;
+}
+
+bool MesmoArquivo(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    const bool ea = ::stat(a.c_str(), &sa) == 0, eb = ::stat(b.c_str(), &sb) == 0;
+    if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb) return false;
+    // Neither exists yet: the same name in the same folder.
+    auto resolvido = [](const std::string& c) {
+        std::error_code ec;
+        const fs::path p = ResolveLinks(c);
+        const fs::path absoluto = fs::absolute(p, ec);
+        const fs::path pasta = fs::weakly_canonical(absoluto.parent_path(), ec);
+        return (pasta / absoluto.filename()).lexically_normal();
+    };
+    return resolvido(a) == resolvido(b);
+}
+
+int EhSaidaPadrao(const std::string& caminho) {
+    struct stat st, nulo;
+    if (::stat(caminho.c_str(), &st) != 0) return 0;
+    if (S_ISCHR(st.st_mode) && ::stat("/dev/null", &nulo) == 0 && st.st_rdev == nulo.st_rdev)
+        return 0;
+    for (int fd : {1, 2}) {
+        struct stat padrao;
+        if (::fstat(fd, &padrao) == 0 && padrao.st_dev == st.st_dev && padrao.st_ino == st.st_ino)
+            return fd;
+    }
+    return 0;
 }
 
 } // namespace kwarp16

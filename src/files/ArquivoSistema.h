@@ -55,6 +55,58 @@ bool TemExtensao(std::string_view caminho, std::string_view extensao);
 // success, else the system's reason (naming the folder when the folder is to blame).
 std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, size_t tamanho);
 
+// A file written in full beside its target and put in its place only when asked: a run that
+// fails or is killed midway leaves the old file as it was (a temporary a killed process left is
+// removed by a later save into that folder), and several outputs can be prepared first and
+// put in place together. Links are followed and the old file's permissions kept, as by
+// GravaArquivoSeguro. A target that is not a regular file (a device, a named pipe with a
+// reader) is written directly; so is a target in a folder that refuses new files, rewritten
+// from the start.
+class GravacaoSegura {
+  public:
+    GravacaoSegura() = default;
+    GravacaoSegura(const GravacaoSegura&) = delete;
+    GravacaoSegura& operator=(const GravacaoSegura&) = delete;
+    ~GravacaoSegura(); // what was not put in place is given up: the temporary removed
+
+    // Opens where the contents go; empty, or the system's reason.
+    std::string Abre(const std::string& caminho);
+    std::FILE* Arquivo() const { return FArquivo; }
+    // Writes the whole contents and flushes them; empty, or the system's reason.
+    std::string Escreve(const void* dados, size_t tamanho);
+    // Flushes and closes the file, then puts it in the target's place; empty, or the reason.
+    std::string Conclui();
+
+  private:
+    std::FILE* FArquivo = nullptr;
+    std::string FTemporario; // empty when the target itself is being written
+    std::string FAlvo;
+};
+
+// An advisory lock (flock) on a folder, held while the object lives, so that two batches never
+// work in one folder at once.
+class TravaPasta {
+  public:
+    TravaPasta() = default;
+    TravaPasta(const TravaPasta&) = delete;
+    TravaPasta& operator=(const TravaPasta&) = delete;
+    ~TravaPasta();
+    // True when the lock is ours, or when the folder cannot be locked at all (a file system
+    // without locks); false when another process holds it.
+    bool Trava(const std::string& pasta);
+
+  private:
+    int FFd = -1;
+};
+
+// True when the two names are one file: the same device and inode once links are followed,
+// or, for a file that does not exist yet, the same path once its folder is resolved.
+bool MesmoArquivo(const std::string& a, const std::string& b);
+
+// The standard stream (1 or 2) of this process that the name is, or 0: the same file as
+// that descriptor, as /dev/stdout or /proc/self/fd/2 are. The null device is none of them.
+int EhSaidaPadrao(const std::string& caminho);
+
 // True for the name of a temporary file made by GravaArquivoSeguro.
 bool NomeTemporario(std::string_view nome);
 

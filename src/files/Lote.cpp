@@ -114,6 +114,11 @@ ResultadoLote ProcessaLote(Maquina& m, Dialogos& dialogos, const std::string& fo
         return para("Não foi possível abrir o diretório " + TextoVisivel(pasta.string()) + ": " +
                     RazaoErro(erro) + ".");
     }
+    // One batch at a time in a folder: two would rewrite the same targets and the same log.
+    TravaPasta trava;
+    if (!trava.Trava(pasta.string()))
+        return para("Outro lote já está processando a pasta " + TextoVisivel(pasta.string()) +
+                    ": nada foi feito; tente de novo quando ele terminar.");
     if (!log.Cria(pasta / NomeLogLote)) return para(log.Erro());
     if (!log.Escreve("Inicio do processamento")) return para(log.Erro());
 

@@ -297,7 +297,15 @@ int ArquivoRastro::Fluxo::sync() {
 
 std::unique_ptr<ArquivoRastro> ArquivoRastro::Abre(const std::string& caminho,
                                                    FormatoRastro formato, uint64_t limite,
-                                                   std::string& erro) {
+                                                   std::string& erro, EntregaRastro entrega) {
+    if (entrega == EntregaRastro::AoTerminar) {
+        auto gravacao = std::make_unique<GravacaoSegura>();
+        erro = gravacao->Abre(caminho);
+        if (!erro.empty()) return nullptr;
+        std::FILE* f = gravacao->Arquivo();
+        return std::unique_ptr<ArquivoRastro>(
+            new ArquivoRastro(std::move(gravacao), f, formato, limite, false));
+    }
     const AberturaArquivo a = AbreEscrita(caminho);
     if (!a.Arquivo) {
         erro = RazaoErro(a.Erro);
@@ -306,7 +314,7 @@ std::unique_ptr<ArquivoRastro> ArquivoRastro::Abre(const std::string& caminho,
     struct stat st;
     const bool regular = ::fstat(::fileno(a.Arquivo), &st) == 0 && S_ISREG(st.st_mode);
     return std::unique_ptr<ArquivoRastro>(
-        new ArquivoRastro(a.Arquivo, formato, limite, limite > 0 && regular));
+        new ArquivoRastro(nullptr, a.Arquivo, formato, limite, limite > 0 && regular));
 }
 
 bool ArquivoRastro::Esvazia() {
@@ -320,7 +328,8 @@ bool ArquivoRastro::Esvazia() {
 }
 
 std::string ArquivoRastro::FimExecucao() {
-    if (!FFluxo.Arquivo || (FLimitado && !FReescreve)) return {};
+    // The runner's trace is whole only at its end.
+    if (FGravacao || !FFluxo.Arquivo || (FLimitado && !FReescreve)) return {};
     const bool entregue = (!FReescreve || Esvazia()) && FEscritor.Entrega();
     if (!entregue && FFluxo.Erro == 0) FFluxo.Erro = EIO;
     return FFluxo.Erro ? RazaoErro(FFluxo.Erro) : std::string();
@@ -331,9 +340,17 @@ std::string ArquivoRastro::Fecha() {
     if (FReescreve) Esvazia();
     const bool escrito = FEscritor.Termina();
     int erro = FFluxo.Erro;
-    if (std::fclose(FFluxo.Arquivo) != 0 && erro == 0) erro = errno;
-    FFluxo.Arquivo = nullptr;
     if (!escrito && erro == 0) erro = EIO;
+    std::FILE* f = FFluxo.Arquivo;
+    FFluxo.Arquivo = nullptr;
+    if (FGravacao) {
+        if (erro) {
+            FGravacao.reset(); // the old file stays
+            return RazaoErro(erro);
+        }
+        return FGravacao->Conclui();
+    }
+    if (std::fclose(f) != 0 && erro == 0) erro = errno;
     return erro ? RazaoErro(erro) : std::string();
 }
 

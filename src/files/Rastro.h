@@ -23,6 +23,7 @@
 // is quoted, with its quotes doubled.
 #pragma once
 
+#include "files/ArquivoSistema.h"
 #include "machine/Depuracao.h"
 
 #include <array>
@@ -84,13 +85,21 @@ class EscritorRastro final : public Rastreador {
     bool FTerminado = false;
 };
 
+// How a trace file gets its lines. AoTerminar (the runner's): into a temporary file that
+// replaces the old one only when Fecha has written it whole (GravacaoSegura), so that a run
+// that fails, or is interrupted, leaves the old file as it was. Continua (the program's, which
+// records across many runs and steps): into the file itself, each run's and step's lines there
+// as soon as it ends (FimExecucao).
+enum class EntregaRastro { AoTerminar, Continua };
+
 // A trace going to a file, opened the way the runner writes files: a named pipe without a
 // reader is an error, never a wait. The first write failure is kept for Fecha.
 class ArquivoRastro final : public Rastreador {
   public:
     // nullptr, with the system's reason in erro, when the file cannot be created.
     static std::unique_ptr<ArquivoRastro> Abre(const std::string& caminho, FormatoRastro formato,
-                                               uint64_t limite, std::string& erro);
+                                               uint64_t limite, std::string& erro,
+                                               EntregaRastro entrega = EntregaRastro::AoTerminar);
     ~ArquivoRastro() override;
 
     void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override {
@@ -121,12 +130,14 @@ class ArquivoRastro final : public Rastreador {
         int sync() override;
     };
 
-    ArquivoRastro(std::FILE* f, FormatoRastro formato, uint64_t limite, bool reescreve)
-        : FFluxo(f), FSaida(&FFluxo), FEscritor(FSaida, formato, limite), FLimitado(limite > 0),
-          FReescreve(reescreve) {}
+    ArquivoRastro(std::unique_ptr<GravacaoSegura> gravacao, std::FILE* f, FormatoRastro formato,
+                  uint64_t limite, bool reescreve)
+        : FGravacao(std::move(gravacao)), FFluxo(f), FSaida(&FFluxo),
+          FEscritor(FSaida, formato, limite), FLimitado(limite > 0), FReescreve(reescreve) {}
     // Empties the file and goes back to its start.
     bool Esvazia();
 
+    std::unique_ptr<GravacaoSegura> FGravacao; // AoTerminar: the temporary and its target
     Fluxo FFluxo;
     std::ostream FSaida;
     EscritorRastro FEscritor;

@@ -9,7 +9,7 @@ std::unique_ptr<Rastreador> AbreRastroArquivo(const std::string& caminho, uint64
                                               std::string& erro) {
     return ArquivoRastro::Abre(
         caminho, TemExtensao(caminho, ".jsonl") ? FormatoRastro::JsonLinhas : FormatoRastro::Csv,
-        limite, erro);
+        limite, erro, EntregaRastro::Continua);
 }
 
 DialogoArquivo DialogoGravarRastro() {

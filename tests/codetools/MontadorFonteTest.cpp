@@ -237,6 +237,96 @@ TEST(MontadorFonteTest, CadaErroComLinhaEColuna) {
     }
 }
 
+std::string Repete(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
+// Inputs no one writes by hand: nesting, texts and lines far longer than a program needs.
+// Each is refused with an error at its place, or assembled, never a crash.
+TEST(MontadorFonteTest, EntradasExtremasTemLimitesComColuna) {
+    const std::string fundo =
+        "Expressão aninhada demais: mais de 256 níveis de parênteses e sinais.";
+    const std::string longo = "Texto longo demais: passa de 65536 bytes.";
+    struct Caso {
+        const char* tipo;
+        std::string fonte;
+        int coluna; // 0: assembles
+        std::string mensagem;
+    } casos[] = {
+        {"256 parênteses", "X = " + Repete("(", 256) + "1" + Repete(")", 256), 0, ""},
+        {"257 parênteses", "X = " + Repete("(", 257) + "1" + Repete(")", 257), 261, fundo},
+        {"50000 parênteses", "X = " + Repete("(", 50000) + "1" + Repete(")", 50000), 261, fundo},
+        {"sinais", ".word " + Repete("-", 60000) + "1", 263, fundo},
+        {"sinais e parênteses", ".word " + Repete("-(", 60000) + "1" + Repete(")", 60000), 263,
+         fundo},
+        {"imediato", "MOV #" + Repete("(", 100000) + "1" + Repete(")", 100000) + ", R1", 262,
+         fundo},
+        {"índice", "MOV " + Repete("+", 300) + "1(R1), R2", 261, fundo},
+        {"texto no limite", ".ascii \"" + Repete("é", 65536) + "\"", 0, ""},
+        {"texto além", ".ascii \"" + Repete("a", 65537) + "\"", 8, longo},
+        {"texto muito além", ".ascii \"" + Repete("\\n", 400000), 8, longo},
+        // The column is carried past a long text of two-byte characters.
+        {"coluna depois do texto", ".ascii \"" + Repete("é", 40000) + "\" @", 40011,
+         "Caractere inesperado (@)."},
+        {"erro dentro do texto", ".ascii \"" + Repete("ã", 30000) + "\\q\"", 30009,
+         "Escape inválido (\\q); use \\n \\r \\t \\0 \\\\ \\\" ou \\'."},
+        {"valores demais", ".byte " + Repete("1,", 65536) + "1", 1,
+         "Operandos errados em .byte: esperado .byte valor, valor...."},
+        {"expressão longa", ".byte 0" + Repete("+0", 300000), 0, ""},
+        {"valores adiante", ".word " + Repete("fim, ", 30000) + "fim\nfim:", 0, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const MontagemFonte m = MontaFonte(c.fonte, false);
+        if (c.coluna == 0) {
+            EXPECT_TRUE(m.Ok()) << Erros(m).substr(0, 300);
+            continue;
+        }
+        ASSERT_EQ(m.Erros.size(), 1u) << Erros(m).substr(0, 300);
+        EXPECT_EQ(m.Erros[0].Linha, 1);
+        EXPECT_EQ(m.Erros[0].Coluna, c.coluna);
+        EXPECT_EQ(m.Erros[0].Mensagem, c.mensagem);
+    }
+    // The forward references of the long line were all resolved.
+    const MontagemFonte adiante = MontaFonte(".word " + Repete("fim, ", 3) + "fim\nfim:", false);
+    EXPECT_EQ(adiante.Imagem[1], 8);
+    EXPECT_EQ(adiante.Imagem[7], 8);
+}
+
+// What a message quotes of the source never reaches a terminal as a control: NUL, ESC, DEL,
+// C1 controls and the bytes of invalid UTF-8 are written out; other characters stay.
+TEST(MontadorFonteTest, MensagensMostramControlesEBytesInvalidosEscapados) {
+    const std::pair<std::string, std::string> casos[] = {
+        {std::string("MOV #1, R0\0", 11), "Caractere inesperado (\\x00)."},
+        {"\x1b[2J", "Caractere inesperado (\\x1B)."},
+        {".byte 1 \x7f", "Caractere inesperado (\\x7F)."},
+        {"NOP \xff\xfe", "Caractere inesperado (\\xFF)."},
+        {"NOP \xc2\x9b", "Caractere inesperado (\\xC2\\x9B)."},
+        {".ascii \"a\\\x1b\"", "Escape inválido (\\\\x1B); use \\n \\r \\t \\0 \\\\ \\\" ou \\'."},
+        {"MOV \"\x1b\x07\", R0",
+         "Esperado um valor: um número, um caractere, um rótulo, '.' ou '(', e não "
+         "'\"\\x1B\\x07\"'."},
+        {"NOP ~", "Caractere inesperado (~)."},
+        {"NOP ç", "Caractere inesperado (ç)."},
+    };
+    for (const auto& [fonte, mensagem] : casos) {
+        SCOPED_TRACE(mensagem);
+        const MontagemFonte m = MontaFonte(fonte, false);
+        ASSERT_EQ(m.Erros.size(), 1u);
+        if (mensagem.ends_with("...")) {
+            const std::string inicio = mensagem.substr(0, mensagem.size() - 3);
+            EXPECT_EQ(m.Erros[0].Mensagem.substr(0, inicio.size()), inicio);
+        } else {
+            EXPECT_EQ(m.Erros[0].Mensagem, mensagem);
+        }
+        for (const char c : m.Erros[0].Mensagem)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) << m.Erros[0].Mensagem;
+    }
+}
+
 TEST(MontadorFonteTest, TodosOsErrosDeUmaVezAte50) {
     const MontagemFonte tres = MontaFonte("FOO\nBR longe\nNOP\n.byte 300\n", false);
     ASSERT_EQ(tres.Erros.size(), 3u);

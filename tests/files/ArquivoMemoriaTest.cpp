@@ -1,6 +1,7 @@
 #include "files/ArquivoMemoria.h"
 #include "files/ArquivoSistema.h"
 #include "ArquivosTeste.h"
+#include "files/ArquivoSistema.h"
 #include "files/CargaParcial.h"
 #include "files/SalvaTexto.h"
 #include "machine/Maquina.h"
@@ -13,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kwarp16 {
@@ -372,6 +375,47 @@ TEST_F(ArquivoMemoriaTest, StaleTemporaryFilesAreRemovedAtTheNextSave) {
     std::vector<std::string> ficam{".kwarp16-x-0.tmp", vivo, "notas.tmp", "prog.mem"};
     std::sort(ficam.begin(), ficam.end());
     EXPECT_EQ(pasta.Nomes(), ficam);
+}
+
+// A file written through GravacaoSegura (the trace, build's outputs) replaces the old one
+// only when concluded: until then, and after a process killed midway, the old one is whole.
+TEST_F(ArquivoMemoriaTest, AStagedWriteReplacesTheOldFileOnlyWhenConcluded) {
+    const std::string alvo = pasta / "t.csv";
+    GravaBytes(alvo, BytesImagem(100, 1));
+    const auto antigo = LeBytes(alvo);
+    {
+        GravacaoSegura g;
+        ASSERT_EQ(g.Abre(alvo), "");
+        ASSERT_EQ(g.Escreve("novo", 4), "");
+        EXPECT_EQ(LeBytes(alvo), antigo);
+        ASSERT_EQ(g.Conclui(), "");
+    }
+    EXPECT_EQ(LeBytes(alvo), (std::vector<uint8_t>{'n', 'o', 'v', 'o'}));
+    {
+        GravacaoSegura g; // given up: the old file stays, the temporary goes
+        ASSERT_EQ(g.Abre(alvo), "");
+        ASSERT_EQ(g.Escreve("outro", 5), "");
+    }
+    EXPECT_EQ(LeBytes(alvo), (std::vector<uint8_t>{'n', 'o', 'v', 'o'}));
+    EXPECT_EQ(pasta.Nomes(), std::vector<std::string>{"t.csv"});
+
+    // Killed midway (as by SIGINT or SIGTERM): the old file is whole, and the temporary left
+    // behind is removed by the next save into the folder.
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        GravacaoSegura g;
+        if (!g.Abre(alvo).empty() || !g.Escreve("meio", 4).empty()) _exit(1);
+        kill(getpid(), SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(filho, &status, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(LeBytes(alvo), (std::vector<uint8_t>{'n', 'o', 'v', 'o'}));
+    EXPECT_EQ(pasta.Nomes().size(), 2u);
+    ASSERT_TRUE(SalvaArquivo(*m, painel, dialogos, pasta / "prog.mem"));
+    EXPECT_EQ(pasta.Nomes(), (std::vector<std::string>{"prog.mem", "t.csv"}));
 }
 
 TEST_F(ArquivoMemoriaTest, NamesWithControlCharactersAreEscapedInMessages) {

@@ -1,6 +1,7 @@
 #include "files/Lote.h"
 #include "ArquivosTeste.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "machine/Maquina.h"
 #include "support/Gravador.h"
 
@@ -88,6 +89,29 @@ TEST_F(LoteTest, PatchesEveryOtherImageOfTheFolder) {
     EXPECT_TRUE(m->ArquivoCarregado);
     EXPECT_EQ(pasta.Nomes(),
               (Textos{"LogP.txt", "a.mem", "b.MEM", "lib.mem", "notas.txt", "pasta.mem"}));
+}
+
+// Two batches in one folder would lose each other's patches and log: while one holds the
+// folder's lock, another changes nothing and says why; once it ends, the next one runs.
+TEST_F(LoteTest, ASecondBatchInTheSameFolderWaitsForNone) {
+    const auto a = BytesImagem(TamanhoImagem, 2);
+    GravaBytes(pasta / "lib.mem", lib);
+    GravaBytes(pasta / "a.mem", a);
+    GravaBytes(pasta / "LogP.txt", {'x', '\r', '\n'});
+    {
+        TravaPasta outro; // the other batch, as another process would hold it
+        ASSERT_TRUE(outro.Trava(pasta.Caminho().string()));
+        const ResultadoLote r = Lote("lib.mem", 0, 9, 100);
+        EXPECT_FALSE(r.Concluido);
+        ASSERT_EQ(dialogos.Erros.size(), 1u);
+        EXPECT_EQ(dialogos.Erros[0], "Outro lote já está processando a pasta " +
+                                         pasta.Caminho().string() +
+                                         ": nada foi feito; tente de novo quando ele terminar.");
+        EXPECT_EQ(LeBytes(pasta / "a.mem"), a);
+        EXPECT_EQ(Log(), Textos{"x"});
+    }
+    EXPECT_TRUE(Lote("lib.mem", 0, 9, 100).Concluido);
+    EXPECT_EQ(LeBytes(pasta / "a.mem"), Patched(a, lib, 0, 9, 100));
 }
 
 TEST_F(LoteTest, InvalidAddressesAreLoggedAndNothingIsTouched) {

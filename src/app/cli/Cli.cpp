@@ -1,17 +1,33 @@
 #include "app/cli/Cli.h"
 
+#include "Versao.h"
 #include "app/cli/PainelRunner.h"
 #include "codetools/Numeros.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "machine/Maquina.h"
-#include "Versao.h"
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <istream>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 
 namespace kwarp16 {
+
+namespace {
+
+int MemoriaInsuficiente(ContextoCli& ctx);
+
+// A device (the null device, a terminal) may take several outputs at once.
+bool EhDispositivo(const std::string& caminho) {
+    std::error_code ec;
+    return std::filesystem::is_character_file(caminho, ec);
+}
+
+} // namespace
 
 std::vector<uint32_t> CodigosCaracteres(const std::string& texto) {
     std::vector<uint32_t> codigos;
@@ -53,7 +69,7 @@ std::unique_ptr<Maquina> CarregaImagemCli(const std::string& imagem, bool decima
     const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, imagem);
     if (carga == ResultadoCarga::Falha) return nullptr;
     if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
-        ctx.Erro << painel.Mensagens.back() << '\n';
+        ctx.Erro << "kwarp16-cli: " << painel.Mensagens.back() << '\n';
         return nullptr;
     }
     return m;
@@ -108,16 +124,70 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
     }
     ContextoCli ctx{entrada, saida, erro};
     int status = StatusUso;
-    for (size_t i = 0; i < subcomandos.size(); ++i)
-        if (subcomandos[i]->parsed()) status = comandos[i](ctx);
+    // Memory running out anywhere in a subcommand is an error like any other, never an abort.
+    try {
+        for (size_t i = 0; i < subcomandos.size(); ++i)
+            if (subcomandos[i]->parsed()) status = comandos[i](ctx);
+    } catch (const std::bad_alloc&) {
+        return MemoriaInsuficiente(ctx);
+    } catch (const std::length_error&) {
+        return MemoriaInsuficiente(ctx);
+    }
     return ConfereSaida(ctx, status);
+}
+
+namespace {
+
+int MemoriaInsuficiente(ContextoCli& ctx) {
+    ctx.Saida.flush();
+    ctx.Erro << "kwarp16-cli: memória insuficiente\n";
+    ctx.Erro.flush();
+    return StatusUso;
+}
+
+} // namespace
+
+bool ConfereSaidasCli(const std::string& entrada, const std::vector<SaidaCli>& saidas, bool forca,
+                      ContextoCli& ctx) {
+    for (size_t i = 0; i < saidas.size(); ++i) {
+        const SaidaCli& s = saidas[i];
+        const std::string nome = TextoVisivel(s.Nome);
+        if (s.NuncaPadrao) {
+            if (EhSaidaPadrao(s.Nome)) {
+                ctx.Erro << "kwarp16-cli: " << s.Opcao << " " << nome
+                         << " é a saída padrão ou a de erros, que levam o resultado e as "
+                            "mensagens; nada foi escrito\n";
+                return false;
+            }
+        }
+        if (!forca && MesmoArquivo(s.Nome, entrada)) {
+            ctx.Erro << "kwarp16-cli: a saída de " << s.Opcao << " (" << nome
+                     << ") é o arquivo de entrada " << TextoVisivel(entrada)
+                     << "; nada foi escrito (use --force para substituí-lo)\n";
+            return false;
+        }
+        if (!forca && s.Texto && EhImagemMemoria(s.Nome)) {
+            ctx.Erro << "kwarp16-cli: a saída de " << s.Opcao << " (" << nome
+                     << ") é uma imagem de memória; nada foi escrito (use --force para "
+                        "substituí-la)\n";
+            return false;
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (!MesmoArquivo(s.Nome, saidas[j].Nome) || EhDispositivo(s.Nome)) continue;
+            ctx.Erro << "kwarp16-cli: as saídas de " << saidas[j].Opcao << " ("
+                     << TextoVisivel(saidas[j].Nome) << ") e de " << s.Opcao << " (" << nome
+                     << ") são o mesmo arquivo; nada foi escrito\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 int ConfereSaida(ContextoCli& ctx, int status) {
     // What could not be written is lost: that is never a success.
     ctx.Saida.flush();
     if (ctx.Saida) return status;
-    ctx.Erro << "kwarp16-cli: erro na escrita da saída padrão: o resultado foi perdido.\n";
+    ctx.Erro << "kwarp16-cli: erro na escrita da saída padrão: " << ctx.SaidaPerdida << ".\n";
     return StatusUso;
 }
 

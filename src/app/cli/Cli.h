@@ -19,6 +19,8 @@ struct ContextoCli {
     std::ostream& Saida;
     std::ostream& Erro;
     int Status = 0;
+    // What is lost when standard output cannot be written, for the message that says so.
+    std::string SaidaPerdida = "o resultado foi perdido";
 };
 
 // Exit statuses shared by the subcommands.
@@ -37,6 +39,20 @@ std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app);   // ComandoBuild
 // The exit status once standard output is flushed: StatusUso, with a message, when it could
 // not be written (a full device, a closed output), whatever the subcommand reported.
 int ConfereSaida(ContextoCli& ctx, int status);
+
+// A file a subcommand is about to write, and the option that names it.
+struct SaidaCli {
+    std::string Opcao; // "-o", "--trace" ...
+    std::string Nome;
+    bool Texto = false;       // a text: never written over a memory image without --force
+    bool NuncaPadrao = false; // never the runner's own standard output or error
+};
+
+// Checks the outputs before anything is written, each message naming both files: an output
+// that is the input (unless forca), a text output over a memory image (unless forca), one
+// that must not be standard output or error and is, and two outputs that are one file.
+bool ConfereSaidasCli(const std::string& entrada, const std::vector<SaidaCli>& saidas, bool forca,
+                      ContextoCli& ctx);
 
 // Runs the command line (argumentos without the program name) and returns the exit status.
 int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada,

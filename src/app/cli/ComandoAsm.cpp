@@ -85,7 +85,8 @@ int Executa(const OpcoesAsm& o, ContextoCli& ctx) {
         const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, *o.Imagem);
         if (carga == ResultadoCarga::Falha) return StatusUso;
         if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
-            ctx.Erro << NomeVisivel(*o.Imagem) << ": " << painel.Mensagens.back() << '\n';
+            ctx.Erro << "kwarp16-cli: " << NomeVisivel(*o.Imagem) << ": " << painel.Mensagens.back()
+                     << '\n';
             return StatusUso;
         }
     }

@@ -4,6 +4,7 @@
 #include "codetools/MontadorFonte.h"
 #include "files/ArquivoFonte.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "machine/Maquina.h"
 
 #include <CLI/CLI.hpp>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace kwarp16 {
 
@@ -22,6 +24,7 @@ struct OpcoesBuild {
     std::optional<std::string> Listagem;
     std::optional<std::string> Simbolos;
     bool Compat = false;
+    bool Forca = false;
 };
 
 // The source's name with its extension replaced by ".mem".
@@ -33,14 +36,13 @@ std::string ImagemPadrao(const std::string& fonte) {
     return (temExtensao ? fonte.substr(0, ponto) : fonte) + ".mem";
 }
 
-bool Grava(const std::string& caminho, const std::string& texto, ContextoCli& ctx) {
-    const std::string razao = GravaArquivoSeguro(caminho, texto.data(), texto.size());
-    if (razao.empty()) return true;
-    ctx.Erro << "kwarp16-cli: não foi possível gravar " << caminho << ": " << razao << "\n";
-    return false;
-}
-
 int Executa(const OpcoesBuild& o, ContextoCli& ctx) {
+    const std::string imagem = o.Imagem.value_or(ImagemPadrao(o.Fonte));
+    std::vector<SaidaCli> saidas{{"-o", imagem}};
+    if (o.Listagem) saidas.push_back({"--listing", *o.Listagem, true});
+    if (o.Simbolos) saidas.push_back({"--symbols", *o.Simbolos, true});
+    if (!ConfereSaidasCli(o.Fonte, saidas, o.Forca, ctx)) return StatusUso;
+
     const LeituraFonte leitura = LeFonte(o.Fonte);
     if (!leitura.Ok) {
         ctx.Erro << "kwarp16-cli: " << leitura.Erro << "\n";
@@ -49,14 +51,32 @@ int Executa(const OpcoesBuild& o, ContextoCli& ctx) {
     const MontagemFonte m = MontaFonte(leitura.Texto, o.Compat);
     if (!ImprimeErrosFonte(o.Fonte, m, ctx)) return 1;
 
-    const std::string imagem = o.Imagem.value_or(ImagemPadrao(o.Fonte));
-    const std::string razao = GravaImagem(imagem, m.Imagem.data());
-    if (!razao.empty()) {
-        ctx.Erro << "kwarp16-cli: não foi possível gravar " << imagem << ": " << razao << "\n";
-        return StatusUso;
+    // Every output is written whole to a temporary first; only when all of them are does
+    // any replace its file, so a failure leaves every old file as it was.
+    std::vector<std::string> conteudos{ConteudoImagem(m.Imagem.data())};
+    if (o.Listagem) conteudos.push_back(ListagemFonte(leitura.Texto, m));
+    if (o.Simbolos) conteudos.push_back(TabelaSimbolosFonte(m));
+    std::vector<std::unique_ptr<GravacaoSegura>> gravacoes;
+    for (size_t i = 0; i < saidas.size(); ++i) {
+        auto g = std::make_unique<GravacaoSegura>();
+        std::string razao = g->Abre(saidas[i].Nome);
+        if (razao.empty()) razao = g->Escreve(conteudos[i].data(), conteudos[i].size());
+        if (!razao.empty()) {
+            ctx.Erro << "kwarp16-cli: não foi possível gravar " << TextoVisivel(saidas[i].Nome)
+                     << ": " << razao << "; nada foi gravado\n";
+            return StatusUso;
+        }
+        gravacoes.push_back(std::move(g));
     }
-    if (o.Listagem && !Grava(*o.Listagem, ListagemFonte(leitura.Texto, m), ctx)) return StatusUso;
-    if (o.Simbolos && !Grava(*o.Simbolos, TabelaSimbolosFonte(m), ctx)) return StatusUso;
+    for (size_t i = 0; i < gravacoes.size(); ++i) {
+        const std::string razao = gravacoes[i]->Conclui();
+        if (!razao.empty()) {
+            ctx.Erro << "kwarp16-cli: não foi possível gravar " << TextoVisivel(saidas[i].Nome)
+                     << ": " << razao << "\n";
+            return StatusUso;
+        }
+    }
+    ctx.SaidaPerdida = "o resumo foi perdido, mas os arquivos foram gravados";
     ctx.Saida << NomeSemPasta(imagem) << ": " << m.BytesEscritos << " bytes, " << m.Simbolos.size()
               << " símbolos.\n";
     return 0;
@@ -66,9 +86,10 @@ int Executa(const OpcoesBuild& o, ContextoCli& ctx) {
 
 bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, ContextoCli& ctx) {
     for (const ErroFonte& e : m.Erros)
-        ctx.Erro << FormataErroFonte(arquivo, e) << "\n";
+        ctx.Erro << FormataErroFonte(TextoVisivel(arquivo), e) << "\n";
     if (m.Interrompida)
-        ctx.Erro << arquivo << ": a montagem parou depois de " << MaximoErrosFonte << " erros.\n";
+        ctx.Erro << TextoVisivel(arquivo) << ": a montagem parou depois de " << MaximoErrosFonte
+                 << " erros.\n";
     return m.Ok();
 }
 
@@ -104,6 +125,9 @@ std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app) {
     sub->add_option("--symbols", o->Simbolos,
                     "write the symbol table, one \"NAME = $XXXX ; decimal\" a line");
     sub->add_flag("--compat", o->Compat, "compatibility mode: there is no RTI");
+    sub->add_flag("--force", o->Forca,
+                  "write an output that is the source itself, or a listing or symbol table over "
+                  "a memory image");
     return [o](ContextoCli& ctx) { return Executa(*o, ctx); };
 }
 

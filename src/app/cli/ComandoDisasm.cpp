@@ -2,6 +2,7 @@
 #include "app/cli/Cli.h"
 #include "codetools/DesmontadorFonte.h"
 #include "files/ArquivoMemoria.h"
+#include "files/ArquivoSistema.h"
 #include "files/Listagem.h"
 #include "machine/Maquina.h"
 
@@ -29,6 +30,13 @@ int Executa(const OpcoesDisasm& o, ContextoCli& ctx) {
     int32_t de = 0, ate = o.Fonte ? 65535 : 1023;
     if (!LeNumeroCli(o.De, dec, de, ctx.Erro, "--from")) return StatusUso;
     if (o.Ate && !LeNumeroCli(*o.Ate, dec, ate, ctx.Erro, "--to")) return StatusUso;
+    if (ate < de) {
+        ctx.Erro << "kwarp16-cli: intervalo inválido: o fim ("
+                 << (o.Ate ? "--to " + TextoVisivel(*o.Ate)
+                           : std::string("o padrão, ") + std::to_string(ate))
+                 << ") vem antes do início (--from " << TextoVisivel(o.De) << ")\n";
+        return StatusUso;
+    }
 
     const auto m = CarregaImagemCli(o.Imagem, dec, o.Compat, ctx);
     if (!m) return StatusUso;

@@ -76,14 +76,14 @@ int Executa(const OpcoesListing& o, ContextoCli& ctx) {
         painel.Mensagens.clear();
         if (SalvaTexto(*m, painel, dialogos, *arquivo, r)) return 0;
         for (const std::string& msg : painel.Mensagens)
-            ctx.Erro << msg << '\n';
+            ctx.Erro << "kwarp16-cli: " << msg << '\n';
         return StatusUso;
     }
     const bool ok = GeraListagem(*m, r, [&](const std::string& linha) {
         ctx.Saida.write(linha.data(), static_cast<std::streamsize>(linha.size()));
         return static_cast<bool>(ctx.Saida);
     });
-    if (!ok) ctx.Erro << "Erro na gravacao. Verifique disco.\n";
+    if (!ok) ctx.Erro << "kwarp16-cli: Erro na gravacao. Verifique disco.\n";
     return ok ? 0 : StatusUso;
 }
 

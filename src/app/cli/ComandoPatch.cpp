@@ -33,7 +33,9 @@ class DialogosPatch final : public Dialogos {
     }
     bool ConfirmaSimNao(const std::string&) override { return false; }
     Resposta ConfirmaSimNaoCancela(const std::string&) override { return Resposta::Cancelar; }
-    void MostraErro(const std::string& texto) override { FErro << texto << '\n'; }
+    void MostraErro(const std::string& texto) override {
+        FErro << "kwarp16-cli: " << texto << '\n';
+    }
     void MostraInformacao(const std::string& texto) override { Linhas(FSaida, texto); }
     void MostraAviso(const std::string& texto) override { Linhas(FSaida, texto); }
     std::optional<std::string> EscolheArquivoAbrir(const DialogoArquivo&) override { return {}; }

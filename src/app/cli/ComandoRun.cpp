@@ -43,7 +43,12 @@ struct OpcoesRun {
     std::optional<std::string> Rastro;
     std::string FormatoRastro = "csv";
     std::optional<std::string> LimiteRastro;
+    bool Forca = false;
 };
+
+// The largest history and the longest kept trace: what a run may hold in memory at once.
+constexpr uint64_t MaximoMegasHistorico = 4096;
+constexpr uint64_t MaximoLinhasRastro = 1000000;
 
 // Counts (the limit, steps, timer period) are read like every other number of the command
 // line, but may exceed 16 bits.
@@ -176,8 +181,9 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     if (o.LimiteHistorico) {
         if (!LeContagem(*o.LimiteHistorico, dec, megasHistorico, ctx.Erro, "--history-limit"))
             return StatusUso;
-        if (megasHistorico == 0 || megasHistorico > (SIZE_MAX >> 20)) {
-            ctx.Erro << "kwarp16-cli: --history-limit deve ser maior que 0 e caber na memória\n";
+        if (megasHistorico == 0 || megasHistorico > MaximoMegasHistorico) {
+            ctx.Erro << "kwarp16-cli: --history-limit deve ir de 1 a " << MaximoMegasHistorico
+                     << " (MiB)\n";
             return StatusUso;
         }
     }
@@ -187,12 +193,21 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     if (o.LimiteRastro &&
         !LeContagemPositiva(*o.LimiteRastro, dec, limiteRastro, ctx.Erro, "--trace-limit"))
         return StatusUso;
+    if (limiteRastro > MaximoLinhasRastro) {
+        ctx.Erro << "kwarp16-cli: --trace-limit deve ir de 1 a " << MaximoLinhasRastro
+                 << " linhas\n";
+        return StatusUso;
+    }
     // Standard output carries the display line or the JSON: the trace never goes there.
     if (o.Rastro && *o.Rastro == "-") {
         ctx.Erro << "kwarp16-cli: --trace precisa de um arquivo: a saída padrão leva o "
                     "resultado da execução\n";
         return StatusUso;
     }
+    std::vector<SaidaCli> saidas;
+    if (o.Salvar) saidas.push_back({"--save", *o.Salvar});
+    if (o.Rastro) saidas.push_back({"--trace", *o.Rastro, true, true});
+    if (!ConfereSaidasCli(o.Imagem, saidas, o.Forca, ctx)) return StatusUso;
 
     auto m = std::make_unique<Maquina>();
     PainelRunner painel(*m);
@@ -208,11 +223,18 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     // A .mem file is an image, and so is any file that begins with the image signature;
     // anything else is a source, assembled first.
     if (TemExtensaoImagem(o.Imagem) || TemAssinaturaImagem(o.Imagem)) {
+        painel.Eco = nullptr; // a refused image is an error of the runner, said as one
+        const size_t antes = painel.Mensagens.size();
         const ResultadoCarga carga = CarregaArquivo(*m, painel, dialogos, o.Imagem);
         if (carga == ResultadoCarga::Falha) return StatusUso;
         if (carga == ResultadoCarga::AssinaturaInvalida || carga == ResultadoCarga::Curto) {
-            if (o.Json) ctx.Erro << painel.Mensagens.back() << '\n';
+            ctx.Erro << "kwarp16-cli: " << painel.Mensagens.back() << '\n';
             return StatusUso;
+        }
+        if (!o.Json) {
+            painel.Eco = &ctx.Erro;
+            for (size_t i = antes; i < painel.Mensagens.size(); ++i)
+                ctx.Erro << painel.Mensagens[i] << '\n';
         }
     } else {
         int status = 0;
@@ -351,8 +373,8 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
         "keep a history of the run (or the steps) and undo its last N instructions before "
         "printing the state; fewer kept, fewer undone (said on standard error)");
     sub->add_option("--history-limit", o->LimiteHistorico,
-                    "memory the history of --back may take, in MiB (default 64); the oldest "
-                    "instructions are dropped beyond it")
+                    "memory the history of --back may take, in MiB (default 64, at most 4096); the "
+                    "oldest instructions are dropped beyond it")
         ->needs(voltar);
     sub->add_option("--watch", o->Vigias,
                     "stop the run after an instruction that reads (r), writes (w, the default) "
@@ -366,8 +388,11 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
         ->check(CLI::IsMember({"csv", "jsonl"}))
         ->needs(rastro);
     sub->add_option("--trace-limit", o->LimiteRastro,
-                    "keep only the last N lines of the trace, written when the run ends")
+                    "keep only the last N lines of the trace (at most 1000000), written when the "
+                    "run ends")
         ->needs(rastro);
+    sub->add_flag("--force", o->Forca,
+                  "write --save or --trace over the input itself, or --trace over a memory image");
     return [o](ContextoCli& ctx) { return Executa(*o, ctx); };
 }
 

@@ -113,7 +113,9 @@ public:
     }
     bool ConfirmaSimNao(const std::string&) override { return false; }
     Resposta ConfirmaSimNaoCancela(const std::string&) override { return Resposta::Cancelar; }
-    void MostraErro(const std::string& texto) override { FErro << texto << '\n'; }
+    void MostraErro(const std::string& texto) override {
+        FErro << "kwarp16-cli: " << texto << '\n';
+    }
     void MostraInformacao(const std::string& texto) override { FErro << texto << '\n'; }
     std::optional<std::string> EscolheArquivoAbrir(const DialogoArquivo&) override { return {}; }
     std::optional<std::string> EscolheArquivoSalvar(const DialogoArquivo&) override { return {}; }
