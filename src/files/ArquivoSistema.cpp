@@ -113,6 +113,27 @@ void LimpaTemporariosVelhos(const fs::path& pasta) {
     }
 }
 
+// A new temporary file of this process in the folder (after clearing those that killed
+// processes left there): its descriptor, or -1 with the reason in erroPasta. A new file gets
+// the mode a direct creation would give it; one that is to replace an existing file starts
+// private and takes the old file's mode from the caller.
+int CriaTemporario(const fs::path& pasta, bool substitui, std::string& temporario,
+                   int& erroPasta) {
+    LimpaTemporariosVelhos(pasta);
+    static std::atomic<unsigned> serie{0};
+    int fd = -1;
+    erroPasta = EEXIST;
+    for (int tentativa = 0; tentativa < 100 && fd < 0 && erroPasta == EEXIST; ++tentativa) {
+        temporario = (pasta / (std::string(PrefixoTemporario) + std::to_string(::getpid()) + "-" +
+                               std::to_string(serie++) + std::string(SufixoTemporario)))
+                         .string();
+        fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    substitui ? 0600 : 0666);
+        erroPasta = fd < 0 ? errno : 0;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string RazaoErro(int erro) {
@@ -249,20 +270,9 @@ std::string GravaArquivoSeguro(const std::string& caminho, const void* dados, si
     }
 
     const fs::path pasta = alvo.has_parent_path() ? alvo.parent_path() : fs::path(".");
-    LimpaTemporariosVelhos(pasta);
-    static std::atomic<unsigned> serie{0};
     std::string temporario;
-    int fd = -1, erroPasta = EEXIST;
-    for (int tentativa = 0; tentativa < 100 && fd < 0 && erroPasta == EEXIST; ++tentativa) {
-        temporario = (pasta / (std::string(PrefixoTemporario) + std::to_string(::getpid()) + "-" +
-                               std::to_string(serie++) + std::string(SufixoTemporario)))
-                         .string();
-        // A new file gets the mode a direct creation would give it; a replacement starts
-        // private and takes the old file's mode below.
-        fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    existe ? 0600 : 0666);
-        erroPasta = fd < 0 ? errno : 0;
-    }
+    int erroPasta = 0;
+    const int fd = CriaTemporario(pasta, existe, temporario, erroPasta);
     if (fd < 0) {
         if (antigo >= 0) return EscreveNoLugar(antigo, dados, tamanho);
         return "a pasta " + TextoVisivel(pasta.string()) + " não aceita um arquivo novo (" +
@@ -319,18 +329,8 @@ std::string GravacaoSegura::Abre(const std::string& caminho) {
         ::close(fd);
     }
     const fs::path pasta = alvo.has_parent_path() ? alvo.parent_path() : fs::path(".");
-    LimpaTemporariosVelhos(pasta);
-    static std::atomic<unsigned> serie{0};
-    int erroPasta = EEXIST;
-    fd = -1;
-    for (int tentativa = 0; tentativa < 100 && fd < 0 && erroPasta == EEXIST; ++tentativa) {
-        FTemporario = (pasta / (std::string(PrefixoTemporario) + std::to_string(::getpid()) + "-" +
-                                std::to_string(serie++) + std::string(SufixoTemporario)))
-                          .string();
-        fd = ::open(FTemporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    existe ? 0600 : 0666);
-        erroPasta = fd < 0 ? errno : 0;
-    }
+    int erroPasta = 0;
+    fd = CriaTemporario(pasta, existe, FTemporario, erroPasta);
     if (fd < 0) {
         FTemporario.clear();
         if (!existe && erroPasta == ENOENT) return RazaoErro(erroPasta);
