@@ -1,10 +1,7 @@
 #include "codetools/CodificadorFonte.h"
 
 #include "codetools/ExpressaoFonte.h"
-#include "codetools/Montador.h"
 #include "machine/ConjuntoInstrucoes.h"
-#include "machine/Maquina.h"
-#include "machine/Painel.h"
 
 #include <array>
 
@@ -39,15 +36,6 @@ constexpr std::array<MnemonicoFonte, ConjuntoInstrucoes.size()> MontaMnemonicos(
 }
 constexpr auto Mnemonicos = MontaMnemonicos();
 
-// Collects the encoder's messages; a machine of its own has no views to refresh.
-class TPainelColetor final : public PainelMudo {
-  public:
-    std::string Mensagem;
-    void MostraMensagem(const std::string& texto) override {
-        if (Mensagem.empty()) Mensagem = texto;
-    }
-};
-
 } // namespace
 
 const MnemonicoFonte* ProcuraMnemonicoFonte(std::string_view nome) {
@@ -63,30 +51,6 @@ std::vector<std::string_view> MnemonicosFonte() {
     for (const MnemonicoFonte& m : Mnemonicos)
         nomes.push_back(m.Nome);
     return nomes;
-}
-
-TCodificadorInstrucao::TCodificadorInstrucao(bool compatibilidade)
-    : FMaquina(std::make_unique<Maquina>()), FPainel(std::make_unique<TPainelColetor>()) {
-    FMaquina->BaseDecimal = true;
-    DefineModoCompatibilidade(*FMaquina, compatibilidade);
-}
-
-TCodificadorInstrucao::~TCodificadorInstrucao() = default;
-
-bool TCodificadorInstrucao::Codifica(const std::string& texto, std::vector<uint8_t>& bytes,
-                                     std::string& mensagem) {
-    auto& painel = static_cast<TPainelColetor&>(*FPainel);
-    painel.Mensagem.clear();
-    // At address 0: the texts carry displacements, never targets, so the address changes
-    // nothing, and the bytes always fit.
-    const int n = MontaInstrucao(*FMaquina, painel, texto, 0);
-    if (n == 0) {
-        mensagem =
-            painel.Mensagem.rfind("ERRO: ", 0) == 0 ? painel.Mensagem.substr(6) : painel.Mensagem;
-        return false;
-    }
-    bytes.assign(FMaquina->Memoria.begin(), FMaquina->Memoria.begin() + n);
-    return true;
 }
 
 } // namespace kwarp16

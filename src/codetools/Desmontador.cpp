@@ -1,30 +1,28 @@
 #include "codetools/Desmontador.h"
 
 #include "codetools/Numeros.h"
-#include "machine/ConjuntoInstrucoes.h"
+#include "machine/InstrucaoDecodificada.h"
 #include "machine/Maquina.h"
 
 namespace kwarp16 {
 
 namespace {
 
-uint16_t Palavra(const uint8_t* b) { return static_cast<uint16_t>((b[0] << 8) | b[1]); }
-
-std::string LetrasFlags(uint8_t b0) {
-    const int c = CondicoesB1(b0);
+std::string LetrasFlags(int condicoes) {
     std::string s;
-    if (c & 8) s += 'N';
-    if (c & 4) s += 'Z';
-    if (c & 2) s += 'V';
-    if (c & 1) s += 'C';
+    for (int bit = 3; bit >= 0; --bit)
+        if (condicoes & (1 << bit)) s += "NZVC"[3 - bit];
     return s;
+}
+
+std::string TextoRegistrador(int r) {
+    return {'R', static_cast<char>('0' + (r & 7))};
 }
 
 } // namespace
 
-std::string FormataOperando(int modo, int registrador, uint16_t palavra, bool decimal,
-                            int32_t& proximoEndereco) {
-    modo &= 7;
+std::string FormataOperando(const OperandoInstrucao& o, bool decimal) {
+    const int modo = o.Modo & 7;
     std::string s;
     // Modes 4..7 are modes 0..3 in parentheses.
     if (modo >= 4) s += '(';
@@ -32,69 +30,53 @@ std::string FormataOperando(int modo, int registrador, uint16_t palavra, bool de
     case 0: break;
     case 1: s += '('; break;
     case 2: s += "-("; break;
-    default: s += FormataNumero(palavra, decimal); s += '('; break;
+    default:
+        s += FormataNumero(o.Palavra.value_or(0), decimal);
+        s += '(';
+        break;
     }
-    s += 'R';
-    s += static_cast<char>('0' + (registrador & 7));
+    s += TextoRegistrador(o.Registrador);
     switch (modo & 3) {
     case 0: break;
     case 1: s += ")+"; break;
     default: s += ')'; break;
     }
     if (modo >= 4) s += ')';
-    if (TemPalavra(modo, registrador)) proximoEndereco += 2;
     return s;
 }
 
-// The name from the instruction table in its four columns ("BR  ", "CLR "), then the
-// operands in the form the table gives. An encoding without a mnemonic is its operands alone;
-// an instruction without operands its name alone.
-std::string Desmonta(const uint8_t* b, bool decimal, bool compatibilidade,
-                     int32_t& proximoEndereco) {
-    const uint8_t b0 = b[0], b1 = b[1];
-    const Decodificacao& d = Decodifica(b0, compatibilidade);
-    proximoEndereco += TemSegundoByte(d.Operandos) ? 2 : 1;
+std::string FormataInstrucao(const InstrucaoDecodificada& i, bool decimal) {
     std::string s;
-    if (d.Linha >= 0) {
-        s = ConjuntoInstrucoes[d.Linha].Mnemonico;
-        if (d.Operandos == Operandos::Nenhum) return s;
+    if (i.Linha >= 0) {
+        s = ConjuntoInstrucoes[static_cast<size_t>(i.Linha)].Mnemonico;
+        if (i.Operandos == Operandos::Nenhum) return s;
         s.resize(4, ' ');
     }
-    const auto registrador = [&s, b0] {
-        s += 'R';
-        s += static_cast<char>('0' + RegistradorB1(b0));
-    };
-    const auto operando = [&](uint8_t campo, const uint8_t* palavra) {
-        s += FormataOperando(ModoCampo(campo), RegistradorCampo(campo), Palavra(palavra), decimal,
-                             proximoEndereco);
-    };
-    switch (d.Operandos) {
+    switch (i.Operandos) {
     case Operandos::Nenhum: break;
-    case Operandos::Condicoes: s += LetrasFlags(b0); break;
-    case Operandos::Deslocamento: s += FormataNumero(b1, decimal); break;
+    case Operandos::Condicoes: s += LetrasFlags(i.Condicoes); break;
+    case Operandos::Deslocamento: s += FormataNumero(i.Deslocamento, decimal); break;
     case Operandos::Endereco:
-    case Operandos::Destino: operando(b1, b + 2); break;
+    case Operandos::Destino: s += FormataOperando(i.Destino, decimal); break;
     case Operandos::RegistradorDeslocamento:
-        registrador();
-        s += ", ";
-        s += FormataNumero(b1, decimal);
+        s += TextoRegistrador(i.Registrador) + ", " + FormataNumero(i.Deslocamento, decimal);
         break;
     case Operandos::RegistradorEndereco:
-        registrador();
-        s += ", ";
-        operando(b1, b + 2);
+        s += TextoRegistrador(i.Registrador) + ", " + FormataOperando(i.Destino, decimal);
         break;
-    case Operandos::Registrador: registrador(); break;
-    case Operandos::FonteDestino: {
-        // The destination's index word follows the source's word, if the source owns one.
-        const int modoF = ModoFonte(b0), regF = RegistradorFonte(b0, b1);
-        s += FormataOperando(modoF, regF, Palavra(b + 2), decimal, proximoEndereco);
-        s += ", ";
-        operando(b1, b + (TemPalavra(modoF, regF) ? 4 : 2));
+    case Operandos::Registrador: s += TextoRegistrador(i.Registrador); break;
+    case Operandos::FonteDestino:
+        s += FormataOperando(i.Fonte, decimal) + ", " + FormataOperando(i.Destino, decimal);
         break;
-    }
     }
     return s;
+}
+
+std::string Desmonta(const uint8_t* b, bool decimal, bool compatibilidade,
+                     int32_t& proximoEndereco) {
+    const InstrucaoDecodificada i = DecodificaInstrucao(b, compatibilidade);
+    proximoEndereco += TamanhoInstrucao(i);
+    return FormataInstrucao(i, decimal);
 }
 
 std::string Desmonta(const Maquina& m, uint16_t endereco, int32_t& proximoEndereco) {

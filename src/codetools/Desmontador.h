@@ -7,10 +7,16 @@
 namespace kwarp16 {
 
 struct Maquina;
+struct InstrucaoDecodificada;
+struct OperandoInstrucao;
 
-// The text of one operand. Adds 2 to proximoEndereco when the operand owns the extra word.
-std::string FormataOperando(int modo, int registrador, uint16_t palavra, bool decimal,
-                            int32_t& proximoEndereco);
+// The text of one operand, in the forms the one-line assembler reads back.
+std::string FormataOperando(const OperandoInstrucao& o, bool decimal);
+
+// The text of an instruction: the name from the instruction table in four columns ("BR  ",
+// "CLR "), then its operands. An encoding without a mnemonic is its operands alone; an
+// instruction without operands its name alone.
+std::string FormataInstrucao(const InstrucaoDecodificada& i, bool decimal);
 
 // The text of the instruction held in bytes[0..5]; adds its length to proximoEndereco.
 std::string Desmonta(const uint8_t* bytes, bool decimal, bool compatibilidade,

@@ -1,10 +1,9 @@
 #include "codetools/DesmontadorFonte.h"
 
-#include "codetools/CodificadorFonte.h"
 #include "codetools/Desmontador.h"
+#include "machine/InstrucaoDecodificada.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -41,107 +40,81 @@ struct Item {
 class TDesmontadorFonte {
   public:
     TDesmontadorFonte(const uint8_t* memoria, bool compatibilidade)
-        : FMemoria(memoria), FCompat(compatibilidade), FCodificador(compatibilidade) {}
+        : FMemoria(memoria), FCompat(compatibilidade) {}
 
     std::string Desmonta(int32_t inicio, int32_t fim);
 
   private:
-    // The instruction at a as a line, when its bytes lie within fim and assemble back to
-    // themselves.
+    // The instruction at a as a line, when its bytes lie within fim and the line assembles
+    // back to them.
     bool Instrucao(int32_t a, int32_t fim, Item& item);
 
     const uint8_t* FMemoria;
     bool FCompat;
-    TCodificadorInstrucao FCodificador;
-    std::vector<uint8_t> FBytes;
-    std::string FMensagem;
 };
+
+// An operand as a source writes it: the immediate and absolute forms by their values.
+std::string TextoOperando(const OperandoInstrucao& o) {
+    if (o.Registrador == 7 && o.Palavra && (o.Modo == 1 || o.Modo == 5))
+        return (o.Modo == 1 ? "#" : "") + std::to_string(*o.Palavra);
+    return FormataOperando(o, true);
+}
 
 bool TDesmontadorFonte::Instrucao(int32_t a, int32_t fim, Item& item) {
     uint8_t b[6] = {};
     const int32_t disponiveis = std::min<int32_t>(6, fim - a + 1);
     std::memcpy(b, FMemoria + a, static_cast<size_t>(disponiveis));
-    int32_t tamanho = 0;
-    const std::string texto = kwarp16::Desmonta(b, true, FCompat, tamanho);
-    if (tamanho > disponiveis) return false;
+    const InstrucaoDecodificada d = DecodificaInstrucao(b, FCompat);
+    const int32_t tamanho = TamanhoInstrucao(d);
+    if (d.Linha < 0 || tamanho > disponiveis) return false;
+    // JMP and JSR cannot be written with a register for an address.
+    if (OperandoEhEndereco(d.Operandos) && d.Destino.Modo == 0) return false;
+    // A line stands for its row's opcode: bits that the machine ignores (those of RTI's
+    // 79..7F, B2's top bits in JMP) cannot be written.
+    InstrucaoDecodificada escrita = d;
+    escrita.Fixo = PalavraOpcode(ConjuntoInstrucoes[static_cast<size_t>(d.Linha)].Byte0, 0);
+    const BytesInstrucao bytes = CodificaInstrucao(escrita);
+    if (bytes.Tamanho != tamanho || !std::equal(b, b + tamanho, bytes.Bytes.begin())) return false;
 
-    const size_t espaco = texto.find(' ');
-    const std::string nome = texto.substr(0, espaco);
-    const MnemonicoFonte* mn = ProcuraMnemonicoFonte(nome);
-    if (!mn) return false;
-    const std::string resto = espaco == std::string::npos ? "" : texto.substr(espaco + 1);
-
-    // What the encoder checks, and the line written, which differs from it only where a
-    // target address stands.
-    std::string conferido;
+    const std::string nome(ConjuntoInstrucoes[static_cast<size_t>(d.Linha)].Mnemonico);
+    const std::string registrador = "R" + std::to_string(d.Registrador);
     item = Item{};
     item.Endereco = a;
     item.Tamanho = tamanho;
     item.Instrucao = true;
-    const int deslocamento = static_cast<int8_t>(b[1]);
-    if (mn->Tipo == SintaxeFonte::Desvio) {
-        conferido = nome + " " + std::to_string(deslocamento);
-        item.Antes = nome + " ";
-        item.Alvo = (a + 2 + deslocamento) & 0xFFFF;
+    if (const auto alvo = AlvoDesvio(d, static_cast<uint16_t>(a))) {
+        item.Antes = nome + " " + (d.Familia == Familia::Sob ? registrador + ", " : "");
+        item.Alvo = *alvo;
         item.Desvio = true;
-    } else if (mn->Tipo == SintaxeFonte::Sob) {
-        const std::string registrador = resto.substr(0, resto.find(','));
-        conferido = nome + " " + registrador + ", " + std::to_string(deslocamento);
-        item.Antes = nome + " " + registrador + ", ";
-        item.Alvo = (a + 2 - deslocamento) & 0xFFFF;
-        item.Desvio = true;
-    } else {
-        // Operands in order; the words the instruction owns follow its two opcode bytes in the
-        // same order. The disassembler shows immediate and absolute operands by their
-        // register forms, so their words are put back here.
-        const bool salto = nome == "JMP" || nome == "JSR";
-        int32_t palavra = 2;
-        std::string linha = nome;
-        size_t p = 0;
-        bool primeiro = true;
-        while (p < resto.size()) {
-            size_t q = resto.find(", ", p);
-            if (q == std::string::npos) q = resto.size();
-            std::string operando = resto.substr(p, q - p);
-            const auto valor = [&] {
-                return static_cast<int32_t>((b[palavra] << 8) | b[palavra + 1]);
-            };
-            std::string fixo = operando; // what both texts share
-            bool alvo = false;
-            int32_t w = 0;
-            if (operando == "(R7)+") {
-                fixo = "#" + std::to_string(valor());
-                palavra += 2;
-            } else if (operando == "((R7)+)") {
-                w = valor();
-                fixo = std::to_string(w);
-                alvo = salto;
-                palavra += 2;
-            } else if (std::isdigit(static_cast<unsigned char>(operando[0])) ||
-                       (operando.size() > 1 && operando[0] == '(' &&
-                        std::isdigit(static_cast<unsigned char>(operando[1])))) {
-                palavra += 2; // X(Rn) and (X(Rn)): the number is in the text already
-            }
-            conferido += (primeiro ? " " : ", ") + fixo;
-            if (alvo) {
-                item.Antes = linha + (primeiro ? " " : ", ");
-                item.Alvo = w;
-                linha.clear();
-            } else {
-                linha += (primeiro ? " " : ", ") + fixo;
-            }
-            primeiro = false;
-            p = q + 2;
-        }
-        conferido = nome + conferido;
-        if (item.Alvo >= 0)
-            item.Depois = linha;
-        else
-            item.Antes = linha;
+        return true;
     }
-    if (!FCodificador.Codifica(conferido, FBytes, FMensagem)) return false;
-    return static_cast<int32_t>(FBytes.size()) == tamanho &&
-           std::equal(FBytes.begin(), FBytes.end(), FMemoria + a);
+    std::string linha = nome;
+    switch (d.Operandos) {
+    case Operandos::Condicoes:
+        if (d.Condicoes != 0) linha += " ";
+        for (int bit = 3; bit >= 0; --bit)
+            if (d.Condicoes & (1 << bit)) linha += "NZVC"[3 - bit];
+        break;
+    case Operandos::Registrador: linha += " " + registrador; break;
+    case Operandos::Endereco:
+    case Operandos::RegistradorEndereco:
+        linha += " " + (d.Operandos == Operandos::RegistradorEndereco ? registrador + ", " : "");
+        // An absolute target gets a label.
+        if (const auto alvo = AlvoSalto(d)) {
+            item.Antes = linha;
+            item.Alvo = *alvo;
+            return true;
+        }
+        linha += TextoOperando(d.Destino);
+        break;
+    case Operandos::Destino: linha += " " + TextoOperando(d.Destino); break;
+    case Operandos::FonteDestino:
+        linha += " " + TextoOperando(d.Fonte) + ", " + TextoOperando(d.Destino);
+        break;
+    default: break;
+    }
+    item.Antes = linha;
+    return true;
 }
 
 std::string TDesmontadorFonte::Desmonta(int32_t inicio, int32_t fim) {

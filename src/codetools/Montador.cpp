@@ -3,6 +3,7 @@
 #include "codetools/Caracteres.h"
 #include "codetools/Numeros.h"
 #include "codetools/Operando.h"
+#include "machine/InstrucaoDecodificada.h"
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
 
@@ -60,12 +61,6 @@ int ProcuraSlot(std::string& linha) {
     return static_cast<int>((p + 1) / 4);
 }
 
-void AcrescentaPalavra(std::vector<uint8_t>& palavras, const std::optional<uint16_t>& p) {
-    if (!p) return;
-    palavras.push_back(static_cast<uint8_t>(*p >> 8));
-    palavras.push_back(static_cast<uint8_t>(*p));
-}
-
 uint8_t Byte(int v) {
     return static_cast<uint8_t>(v);
 }
@@ -92,84 +87,96 @@ int Grava(Maquina& m, PainelFrontal& painel, uint16_t endereco, const std::vecto
     return static_cast<int>(bytes.size());
 }
 
+OperandoInstrucao Campo(const Operando& o) {
+    return {static_cast<uint8_t>(o.Modo), static_cast<uint8_t>(o.Registrador), o.Palavra};
+}
+
 class TMontador {
   public:
-    TMontador(Maquina& m, PainelFrontal& painel, uint16_t endereco)
-        : FMaquina(m), FPainel(painel), FEndereco(endereco), FDecimal(m.BaseDecimal) {}
+    TMontador(uint16_t endereco, bool decimal, bool compatibilidade)
+        : FEndereco(endereco), FDecimal(decimal), FCompatibilidade(compatibilidade) {}
 
-    int Monta(std::string_view texto);
+    LinhaMontada Monta(std::string_view texto);
 
   private:
     bool Erro(const std::string& mensagem) {
-        FPainel.MostraMensagem(mensagem);
+        FSaida.Mensagens.push_back(mensagem);
         return false;
     }
-    bool Condicao(uint8_t b0, std::string_view operandos);
-    bool Desvio(uint8_t b0, std::string_view operandos);
-    bool Salto(uint8_t b0, std::string_view operandos);
-    bool Sob(uint8_t b0, std::string_view operandos);
-    bool Jsr(uint8_t b0, std::string_view operandos);
-    bool Rts(uint8_t b0, std::string_view operandos);
-    bool UmOperando(uint8_t b0, std::string_view operandos);
-    bool DoisOperandos(uint8_t b0, std::string_view operandos);
+    // An operand that fails gives its message.
+    bool Le(std::string_view texto, Operando& o) {
+        std::string mensagem;
+        o = LeOperando(texto, FDecimal, mensagem);
+        return !o.Falhou || Erro(mensagem);
+    }
+    bool Condicao(std::string_view operandos);
+    bool Desvio(std::string_view operandos);
+    bool Salto(std::string_view operandos);
+    bool Sob(std::string_view operandos);
+    bool Jsr(std::string_view operandos);
+    bool Rts(std::string_view operandos);
+    bool UmOperando(std::string_view operandos);
+    bool DoisOperandos(std::string_view operandos);
 
-    Maquina& FMaquina;
-    PainelFrontal& FPainel;
     uint16_t FEndereco;
     bool FDecimal;
-    std::vector<uint8_t> FBytes;    // the instruction's own bytes
-    std::vector<uint8_t> FPalavras; // the extra words, high byte first
+    bool FCompatibilidade;
+    InstrucaoDecodificada FInstrucao;
+    std::optional<uint16_t> FPalavraSob; // a word the register operand of SOB carried
+    LinhaMontada FSaida;
 };
 
-int TMontador::Monta(std::string_view texto) {
+LinhaMontada TMontador::Monta(std::string_view texto) {
     std::string linha(Apara(Maiusculas(texto)));
 
     // "CCC" and "BCC" are hexadecimal numbers too; they are always instructions.
-    if (!Comeca(linha, "CCC") && !Comeca(linha, "BCC") && LeListaNumeros(linha, FDecimal, FBytes))
-        return Grava(FMaquina, FPainel, FEndereco, FBytes);
-    FBytes.clear();
+    if (!Comeca(linha, "CCC") && !Comeca(linha, "BCC") &&
+        LeListaNumeros(linha, FDecimal, FSaida.Bytes))
+        return FSaida;
+    FSaida.Bytes.clear();
 
     const int slot = ProcuraSlot(linha);
     if (slot < 0) {
         Erro("ERRO: Instrução desconhecida (" + linha + ").");
-        return 0;
+        return FSaida;
     }
 
     std::string operandos;
     for (char c : std::string_view(linha).substr(std::min<size_t>(3, linha.size())))
         if (c != ' ') operandos += c;
 
-    // Encoded by the form of the slot's operands; the first byte comes from the table.
-    const Instrucao& instrucao = ConjuntoInstrucoes[slot];
-    const uint8_t b0 = instrucao.Byte0;
+    // Read by the form of the slot's operands into the instruction's fields.
+    FInstrucao = InstrucaoDaLinha(slot);
     bool ok = true;
-    switch (instrucao.Operandos) {
+    switch (FInstrucao.Operandos) {
     case Operandos::Nenhum:
         // Compatibility mode has no RTI: 78..7F are RTS there.
-        if (instrucao.SoModoNormal && FMaquina.ModoCompatibilidade) {
-            Erro("ERRO: Instrução desconhecida (" + linha + ").");
-            return 0;
-        }
-        FBytes = {b0};
+        if (ConjuntoInstrucoes[static_cast<size_t>(slot)].SoModoNormal && FCompatibilidade)
+            ok = Erro("ERRO: Instrução desconhecida (" + linha + ").");
         break;
-    case Operandos::Condicoes: ok = Condicao(b0, operandos); break;
-    case Operandos::Deslocamento: ok = Desvio(b0, operandos); break;
-    case Operandos::Endereco: ok = Salto(b0, operandos); break;
-    case Operandos::RegistradorDeslocamento: ok = Sob(b0, operandos); break;
-    case Operandos::RegistradorEndereco: ok = Jsr(b0, operandos); break;
-    case Operandos::Registrador: ok = Rts(b0, operandos); break;
-    case Operandos::Destino: ok = UmOperando(b0, operandos); break;
-    case Operandos::FonteDestino: ok = DoisOperandos(b0, operandos); break;
+    case Operandos::Condicoes: ok = Condicao(operandos); break;
+    case Operandos::Deslocamento: ok = Desvio(operandos); break;
+    case Operandos::Endereco: ok = Salto(operandos); break;
+    case Operandos::RegistradorDeslocamento: ok = Sob(operandos); break;
+    case Operandos::RegistradorEndereco: ok = Jsr(operandos); break;
+    case Operandos::Registrador: ok = Rts(operandos); break;
+    case Operandos::Destino: ok = UmOperando(operandos); break;
+    case Operandos::FonteDestino: ok = DoisOperandos(operandos); break;
     }
-    if (!ok) return 0;
+    if (!ok) return FSaida;
 
-    FBytes.insert(FBytes.end(), FPalavras.begin(), FPalavras.end());
-    return Grava(FMaquina, FPainel, FEndereco, FBytes);
+    const BytesInstrucao b = CodificaInstrucao(FInstrucao);
+    FSaida.Bytes.assign(b.Bytes.begin(), b.Bytes.begin() + b.Tamanho);
+    if (FPalavraSob) {
+        FSaida.Bytes.push_back(static_cast<uint8_t>(*FPalavraSob >> 8));
+        FSaida.Bytes.push_back(static_cast<uint8_t>(*FPalavraSob));
+    }
+    return FSaida;
 }
 
 // CCC and SCC: each of N, Z, V, C adds its bit; letters may repeat, in any order.
-bool TMontador::Condicao(uint8_t b0, std::string_view operandos) {
-    int b = b0;
+bool TMontador::Condicao(std::string_view operandos) {
+    int b = 0;
     for (std::string_view c : Caracteres(operandos)) {
         if (Eh(c, 'N'))
             b |= 8;
@@ -182,13 +189,13 @@ bool TMontador::Condicao(uint8_t b0, std::string_view operandos) {
         else
             return Erro("ERRO: Código de condição inválido (" + std::string(c) + ").");
     }
-    FBytes = {Byte(b)};
+    FInstrucao.Condicoes = Byte(b);
     return true;
 }
 
 // A raw displacement byte (a negative number counts back), or "A" and the target address.
 // The distance to a target is not checked: its low 8 bits are taken as they are.
-bool TMontador::Desvio(uint8_t b0, std::string_view operandos) {
+bool TMontador::Desvio(std::string_view operandos) {
     if (operandos.empty()) return Erro("ERRO: Deslocamento requerido.");
     int32_t deslocamento;
     if (operandos[0] == 'A') {
@@ -200,28 +207,29 @@ bool TMontador::Desvio(uint8_t b0, std::string_view operandos) {
         if (!Valido(deslocamento))
             return Erro("ERRO: Valor inválido (" + std::string(operandos) + ").");
     }
-    FBytes = {b0, Byte(deslocamento)};
+    FInstrucao.Deslocamento = Byte(deslocamento);
     return true;
 }
 
-bool TMontador::Salto(uint8_t b0, std::string_view operandos) {
-    const Operando d = LeOperando(operandos, FDecimal, FPainel);
-    if (d.Falhou) return false;
+bool TMontador::Salto(std::string_view operandos) {
+    Operando d;
+    if (!Le(operandos, d)) return false;
     if (d.Modo == 0) return Erro("ERRO: Modo ilegal (0).");
-    FBytes = {b0, Byte(8 * d.Modo + d.Registrador)};
-    AcrescentaPalavra(FPalavras, d.Palavra);
+    FInstrucao.Destino = Campo(d);
     return true;
 }
 
 // SOB Rn, D: the machine subtracts D from the PC, so a target lies before the instruction.
 // Only the register of the first operand is used, but a word it carries is still written.
-bool TMontador::Sob(uint8_t b0, std::string_view operandos) {
+bool TMontador::Sob(std::string_view operandos) {
     const size_t virgula = operandos.find(',');
     if (virgula == std::string_view::npos) return Erro("ERRO: Esperado ','.");
-    const Operando r = LeOperando(operandos.substr(0, virgula), FDecimal, FPainel);
+    // A register that fails and a missing displacement both say so, in that order.
+    Operando r;
+    const bool registrador = Le(operandos.substr(0, virgula), r);
     const std::string_view texto = operandos.substr(virgula + 1);
     if (texto.empty()) return Erro("ERRO: Operando inválido.");
-    if (r.Falhou) return false;
+    if (!registrador) return false;
     bool valido;
     int32_t deslocamento;
     if (texto[0] == 'A') {
@@ -235,64 +243,70 @@ bool TMontador::Sob(uint8_t b0, std::string_view operandos) {
     }
     if (!valido || deslocamento < -128 || deslocamento > 127)
         return Erro("ERRO: Valor inválido (" + std::string(texto) + ").");
-    FBytes = {Byte(b0 + r.Registrador), Byte(deslocamento)};
-    AcrescentaPalavra(FPalavras, r.Palavra);
+    FInstrucao.Registrador = Byte(r.Registrador);
+    FInstrucao.Deslocamento = Byte(deslocamento);
+    FPalavraSob = r.Palavra;
     return true;
 }
 
 // JSR Rn, D: what stands between the register digit and the comma is not looked at.
-bool TMontador::Jsr(uint8_t b0, std::string_view operandos) {
+bool TMontador::Jsr(std::string_view operandos) {
     const size_t virgula = operandos.find(',');
     if (virgula == std::string_view::npos) return Erro("ERRO: Esperado ','.");
     const auto c = Caracteres(operandos);
     if (!Eh(CaractereEm(c, 0), 'R') || !EhRegistrador(CaractereEm(c, 1)))
         return Erro("ERRO: Registrador inválido (" + std::string(CaractereEm(c, 0)) +
                     std::string(CaractereEm(c, 1)) + ").");
-    const Operando d = LeOperando(operandos.substr(virgula + 1), FDecimal, FPainel);
-    if (d.Falhou) return false;
+    Operando d;
+    if (!Le(operandos.substr(virgula + 1), d)) return false;
     if (d.Modo == 0) return Erro("ERRO: Modo ilegal (0).");
-    FBytes = {Byte(b0 + (c[1][0] - '0')), Byte(8 * d.Modo + d.Registrador)};
-    AcrescentaPalavra(FPalavras, d.Palavra);
+    FInstrucao.Registrador = Byte(c[1][0] - '0');
+    FInstrucao.Destino = Campo(d);
     return true;
 }
 
-bool TMontador::Rts(uint8_t b0, std::string_view operandos) {
+bool TMontador::Rts(std::string_view operandos) {
     if (operandos.empty()) return Erro("ERRO: Registrador requerido.");
     const auto c = Caracteres(operandos);
     if (!Eh(CaractereEm(c, 0), 'R') || !EhRegistrador(CaractereEm(c, 1)))
         return Erro("ERRO: Registrador inválido (" + std::string(CaractereEm(c, 0)) +
                     std::string(CaractereEm(c, 1)) + ").");
-    FBytes = {Byte(b0 + (c[1][0] - '0'))};
+    FInstrucao.Registrador = Byte(c[1][0] - '0');
     return true;
 }
 
-bool TMontador::UmOperando(uint8_t b0, std::string_view operandos) {
-    const Operando d = LeOperando(operandos, FDecimal, FPainel);
-    if (d.Falhou) return false;
-    FBytes = {b0, Byte(8 * d.Modo + d.Registrador)};
-    AcrescentaPalavra(FPalavras, d.Palavra);
+bool TMontador::UmOperando(std::string_view operandos) {
+    Operando d;
+    if (!Le(operandos, d)) return false;
+    FInstrucao.Destino = Campo(d);
     return true;
 }
 
-// Source fields: B1 bits 3..1 mode, B1 bit 0 and B2 bits 7..6 the register.
-bool TMontador::DoisOperandos(uint8_t b0, std::string_view operandos) {
+bool TMontador::DoisOperandos(std::string_view operandos) {
     const size_t virgula = operandos.find(',');
     if (virgula == std::string_view::npos) return Erro("ERRO: Esperado ','.");
-    const Operando f = LeOperando(operandos.substr(0, virgula), FDecimal, FPainel);
-    if (f.Falhou) return false;
-    const Operando d = LeOperando(operandos.substr(virgula + 1), FDecimal, FPainel);
-    if (d.Falhou) return false;
-    FBytes = {Byte(b0 + 2 * f.Modo + f.Registrador / 4),
-              Byte(64 * (f.Registrador % 4) + 8 * d.Modo + d.Registrador)};
-    AcrescentaPalavra(FPalavras, f.Palavra);
-    AcrescentaPalavra(FPalavras, d.Palavra);
+    Operando f, d;
+    if (!Le(operandos.substr(0, virgula), f) || !Le(operandos.substr(virgula + 1), d)) return false;
+    FInstrucao.Fonte = Campo(f);
+    FInstrucao.Destino = Campo(d);
     return true;
 }
 
 } // namespace
 
+LinhaMontada MontaLinha(std::string_view texto, uint16_t endereco, bool decimal,
+                        bool compatibilidade) {
+    return TMontador(endereco, decimal, compatibilidade).Monta(texto);
+}
+
 int MontaInstrucao(Maquina& m, PainelFrontal& painel, std::string_view texto, uint16_t endereco) {
-    return TMontador(m, painel, endereco).Monta(texto);
+    const LinhaMontada linha = MontaLinha(texto, endereco, m.BaseDecimal, m.ModoCompatibilidade);
+    if (!linha.Mensagens.empty()) {
+        for (const std::string& mensagem : linha.Mensagens)
+            painel.MostraMensagem(mensagem);
+        return 0;
+    }
+    return Grava(m, painel, endereco, linha.Bytes);
 }
 
 } // namespace kwarp16

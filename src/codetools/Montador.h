@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kwarp16 {
 
@@ -31,8 +33,20 @@ inline constexpr auto TextoMnemonicos = MontaTextoMnemonicos();
 inline constexpr std::string_view TabelaMnemonicos(detalhe::TextoMnemonicos.data(),
                                                    detalhe::TextoMnemonicos.size());
 
-// Assembles one line (a list of numbers, or one instruction) at an address, in the machine's
-// base and mode. Returns the number of bytes written, 1..9; after an error the messages have
+// One line assembled: its bytes, or the messages of its error ("ERRO: ..."), in the order
+// found.
+struct LinhaMontada {
+    std::vector<uint8_t> Bytes;
+    std::vector<std::string> Mensagens;
+};
+
+// Assembles one line (a list of numbers, or one instruction) for an address (a branch's
+// target is counted from it), in a base and a mode. Nothing is written anywhere.
+LinhaMontada MontaLinha(std::string_view texto, uint16_t endereco, bool decimal,
+                        bool compatibilidade);
+
+// Assembles one line (a list of numbers, or one instruction) into memory at an address, in
+// the machine's base and mode. Returns the number of bytes written, 1..9; after an error the messages have
 // been shown, nothing is written and the result is 0. A line that would run past address
 // 65535 is refused.
 int MontaInstrucao(Maquina& m, PainelFrontal& painel, std::string_view texto, uint16_t endereco);

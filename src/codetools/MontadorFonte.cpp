@@ -3,6 +3,7 @@
 #include "codetools/Caracteres.h"
 #include "codetools/CodificadorFonte.h"
 #include "codetools/ExpressaoFonte.h"
+#include "machine/InstrucaoDecodificada.h"
 
 #include <algorithm>
 #include <array>
@@ -34,8 +35,8 @@ struct Comando {
     int32_t Tamanho = 0;
     Resultado Estado = Resultado::Ok;
     const MnemonicoFonte* Mnemonico = nullptr;
-    int Coluna = 0;            // of the mnemonic or directive
-    int ColunaFim = 0;         // just past the line's last token
+    int Coluna = 0;    // of the mnemonic or directive
+    int ColunaFim = 0; // just past the line's last token
     // The operands: in pass 1 the line's tokens from Primeiro on; a statement still pending
     // at the end of its line keeps a copy of them (Guardados).
     size_t Primeiro = 0;
@@ -100,6 +101,11 @@ bool GrupoCondicoes(std::string_view nome) {
     return true;
 }
 
+// The bit of a condition letter (N, Z, V or C) in CCC and SCC.
+uint8_t BitCondicao(char letra) {
+    return static_cast<uint8_t>(8 >> std::string_view("NZVC").find(letra));
+}
+
 std::string Hexa4(int32_t v) {
     static constexpr char Digitos[] = "0123456789ABCDEF";
     std::string s = "$0000";
@@ -117,7 +123,7 @@ int32_t Distancia(int64_t alvo, int32_t endereco) {
 
 class TMontadorFonte final : public ResolveNomes {
   public:
-    TMontadorFonte(bool compatibilidade) : FCodificador(compatibilidade) {}
+    TMontadorFonte(bool compatibilidade) : FCompatibilidade(compatibilidade) {}
 
     MontagemFonte Monta(std::string_view fonte);
 
@@ -168,11 +174,11 @@ class TMontadorFonte final : public ResolveNomes {
                            int64_t maximo, const std::string& oque, int64_t& v);
     Resultado Codifica(Comando& c, bool final);
     Resultado DadosFinais(Comando& c, bool final);
-    Resultado Operando(const Faixa& f, int32_t ponto, bool final, std::string& texto);
-    Resultado Alvo(const Faixa& f, const Comando& c, bool final, std::string& texto);
-    Resultado RegistradorSo(const Faixa& f, std::string& texto);
+    Resultado Operando(const Faixa& f, int32_t ponto, bool final, OperandoInstrucao& o);
+    Resultado Alvo(const Faixa& f, const Comando& c, bool final, uint8_t& deslocamento);
+    Resultado RegistradorSo(const Faixa& f, uint8_t& registrador);
 
-    TCodificadorInstrucao FCodificador;
+    bool FCompatibilidade;
     std::vector<ErroFonte> FErros;
     std::vector<Simbolo> FSimbolos;
     std::unordered_map<std::string, size_t> FIndice;
@@ -506,19 +512,22 @@ Resultado TMontadorFonte::DadosFinais(Comando& c, bool final) {
     return r;
 }
 
-// One general operand, rewritten for the encoder: registers as they are, every value as a
-// decimal number in 0..65535.
-Resultado TMontadorFonte::Operando(const Faixa& f, int32_t ponto, bool final, std::string& texto) {
+// One general operand: its mode, its register, and its value as a word, when it has one.
+Resultado TMontadorFonte::Operando(const Faixa& f, int32_t ponto, bool final,
+                                   OperandoInstrucao& o) {
     const Token* t = f.Inicio;
     const size_t n = f.Tamanho();
     auto s = [&](size_t i, char sinal) { return i < n && EhSinal(t + i, sinal); };
     auto r = [&](size_t i) { return i < n ? Registrador(t + i) : -1; };
-    auto nomeR = [&](size_t i) { return "R" + std::to_string(r(i)); };
-    auto valor = [&](const Token* inicio, const Token* fim, int colunaFim, std::string& saida) {
+    auto forma = [&](int modo, size_t i) {
+        o = {static_cast<uint8_t>(modo), static_cast<uint8_t>(r(i)), std::nullopt};
+    };
+    // The word of X(Rn), (X(Rn)), #X and X.
+    auto valor = [&](const Token* inicio, const Token* fim, int colunaFim) {
         int64_t v = 0;
         const Resultado res = ValorNaFaixa({inicio, fim, colunaFim}, ponto, final, -32768, 65535,
                                            "um valor de 16 bits", v);
-        saida = std::to_string(v & 0xFFFF);
+        o.Palavra = static_cast<uint16_t>(v & 0xFFFF);
         return res;
     };
 
@@ -526,36 +535,31 @@ Resultado TMontadorFonte::Operando(const Faixa& f, int32_t ponto, bool final, st
         Erro(f.ColunaFim, "Operando ausente: esperado " + FormasOperando + ".");
         return Resultado::Falha;
     }
+    // (R7)+ and ((R7)+) written out own no word: #X and X are the forms that give one.
     if (n == 1 && r(0) >= 0) {
-        texto = nomeR(0);
+        forma(0, 0);
     } else if (n == 4 && s(0, '(') && r(1) >= 0 && s(2, ')') && s(3, '+')) {
-        texto = "(" + nomeR(1) + ")+";
+        forma(1, 1);
     } else if (n == 4 && s(0, '-') && s(1, '(') && r(2) >= 0 && s(3, ')')) {
-        texto = "-(" + nomeR(2) + ")";
+        forma(2, 2);
     } else if (n == 3 && s(0, '(') && r(1) >= 0 && s(2, ')')) {
-        texto = "(" + nomeR(1) + ")";
+        forma(4, 1);
     } else if (n == 6 && s(0, '(') && s(1, '(') && r(2) >= 0 && s(3, ')') && s(4, '+') &&
                s(5, ')')) {
-        texto = "((" + nomeR(2) + ")+)";
+        forma(5, 2);
     } else if (n == 6 && s(0, '(') && s(1, '-') && s(2, '(') && r(3) >= 0 && s(4, ')') &&
                s(5, ')')) {
-        texto = "(-(" + nomeR(3) + "))";
+        forma(6, 3);
     } else if (n >= 6 && s(0, '(') && s(n - 1, ')') && s(n - 2, ')') && r(n - 3) >= 0 &&
                s(n - 4, '(')) {
-        std::string x;
-        const Resultado res = valor(t + 1, t + n - 4, t[n - 4].Coluna, x);
-        texto = "(" + x + "(" + nomeR(n - 3) + "))";
-        return res;
+        forma(7, n - 3);
+        return valor(t + 1, t + n - 4, t[n - 4].Coluna);
     } else if (n >= 4 && s(n - 1, ')') && r(n - 2) >= 0 && s(n - 3, '(')) {
-        std::string x;
-        const Resultado res = valor(t, t + n - 3, t[n - 3].Coluna, x);
-        texto = x + "(" + nomeR(n - 2) + ")";
-        return res;
+        forma(3, n - 2);
+        return valor(t, t + n - 3, t[n - 3].Coluna);
     } else if (s(0, '#')) {
-        std::string x;
-        const Resultado res = valor(t + 1, t + n, f.ColunaFim, x);
-        texto = "#" + x;
-        return res;
+        o = {1, 7, std::nullopt};
+        return valor(t + 1, t + n, f.ColunaFim);
     } else {
         for (size_t i = 0; i < n; ++i) {
             if (r(i) >= 0 ||
@@ -581,15 +585,16 @@ Resultado TMontadorFonte::Operando(const Faixa& f, int32_t ponto, bool final, st
                 return Resultado::Falha;
             }
         }
-        return valor(t, t + n, f.ColunaFim, texto);
+        o = {5, 7, std::nullopt};
+        return valor(t, t + n, f.ColunaFim);
     }
     return Resultado::Ok;
 }
 
 // The register of SOB, JSR and RTS: Rn, SP or PC alone.
-Resultado TMontadorFonte::RegistradorSo(const Faixa& f, std::string& texto) {
+Resultado TMontadorFonte::RegistradorSo(const Faixa& f, uint8_t& registrador) {
     if (f.Tamanho() == 1 && Registrador(f.Inicio) >= 0) {
-        texto = "R" + std::to_string(Registrador(f.Inicio));
+        registrador = static_cast<uint8_t>(Registrador(f.Inicio));
         return Resultado::Ok;
     }
     const int coluna = f.Vazia() ? f.ColunaFim : f.Inicio->Coluna;
@@ -600,10 +605,10 @@ Resultado TMontadorFonte::RegistradorSo(const Faixa& f, std::string& texto) {
 
 // A branch or SOB operand: "A X" or a bare label is the target's address; a number alone is
 // the raw displacement, as the one-line assembler reads it. The result is the displacement
-// byte's value as the encoder takes it.
-Resultado TMontadorFonte::Alvo(const Faixa& f, const Comando& c, bool final, std::string& texto) {
+// byte.
+Resultado TMontadorFonte::Alvo(const Faixa& f, const Comando& c, bool final, uint8_t& resultado) {
     const bool sob = c.Mnemonico->Tipo == SintaxeFonte::Sob;
-    texto = "0"; // while the target is not known
+    resultado = 0; // while the target is not known
     if (f.Vazia()) {
         Erro(f.ColunaFim,
              "Deslocamento requerido: esperado um rótulo, A endereço ou um deslocamento.");
@@ -673,12 +678,12 @@ Resultado TMontadorFonte::Alvo(const Faixa& f, const Comando& c, bool final, std
         }
         deslocamento = static_cast<int32_t>(v > 127 ? v - 256 : v);
     }
-    texto = std::to_string(deslocamento);
+    resultado = static_cast<uint8_t>(deslocamento);
     return Resultado::Ok;
 }
 
-// Rewrites the instruction with every value as a decimal number and hands it to the
-// encoder. Before pass 2 a name not yet defined stands as 0: no value changes the length.
+// Fills the instruction's fields from its operands and encodes it. Before pass 2 a name not
+// yet defined stands as 0: no value changes the length.
 Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
     const ListaTokens operandos = Operandos(c);
     const std::vector<Faixa> faixas = Divide(operandos, c.ColunaFim, 2);
@@ -699,17 +704,27 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
         Erro(faixas.empty() ? c.ColunaFim : faixas[0].Inicio->Coluna, "Esperado ','.");
         return false;
     };
+    InstrucaoDecodificada ins = InstrucaoDaLinha(LinhaDoMnemonico(mn.Nome));
     // SOB and JSR: two operands, the first a register alone.
-    auto registradorPrimeiro = [&](std::string& reg) {
-        return doisOperandos() && RegistradorSo(faixas[0], reg) == Resultado::Ok;
+    auto registradorPrimeiro = [&] {
+        return doisOperandos() && RegistradorSo(faixas[0], ins.Registrador) == Resultado::Ok;
     };
-    std::string texto = nome;
+    // JMP and JSR go to an address, which a register is not.
+    auto endereco = [&](const Faixa& f) {
+        if (!OperandoEhEndereco(ins.Operandos) || ins.Destino.Modo != 0) return true;
+        Erro(f.Inicio->Coluna, "Modo ilegal (0).");
+        return false;
+    };
     Resultado r = Resultado::Ok;
-    int colunaEncoder = c.Coluna;
     switch (mn.Tipo) {
     case SintaxeFonte::SemOperando:
         if (!operandos.empty()) {
             Erro(operandos[0].Coluna, nome + " não leva operando.");
+            return Resultado::Falha;
+        }
+        // Compatibility mode has no RTI: 78..7F are RTS there.
+        if (FCompatibilidade && ConjuntoInstrucoes[static_cast<size_t>(ins.Linha)].SoModoNormal) {
+            Erro(c.Coluna, "Instrução desconhecida (" + nome + ").");
             return Resultado::Falha;
         }
         break;
@@ -719,80 +734,62 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
         const bool letras = std::all_of(operandos.begin(), operandos.end(), [](const Token& t) {
             return t.Tipo == TipoToken::Nome && GrupoCondicoes(t.Texto);
         });
-        std::string grupo;
         if (letras) {
             for (const Token& t : operandos)
-                grupo += ChaveNome(t.Texto);
+                for (char letra : ChaveNome(t.Texto))
+                    ins.Condicoes |= BitCondicao(letra);
         } else {
             int64_t v = 0;
             r = ValorNaFaixa(faixas[0], c.Endereco, final, 0, 15, "o operando de " + nome, v);
-            for (int bit = 3; bit >= 0; --bit)
-                if (v & (1 << bit)) grupo += "NZVC"[3 - bit];
+            ins.Condicoes = static_cast<uint8_t>(v);
         }
-        texto += " " + grupo;
         break;
     }
-    case SintaxeFonte::Desvio: {
+    case SintaxeFonte::Desvio:
         if (!quantos(1)) return Resultado::Falha;
-        if (faixas.empty()) break; // the encoder asks for the displacement
-        std::string d;
-        r = Alvo(faixas[0], c, final, d);
-        texto += " " + d;
+        if (faixas.empty()) {
+            Erro(c.Coluna, "Deslocamento requerido.");
+            return Resultado::Falha;
+        }
+        r = Alvo(faixas[0], c, final, ins.Deslocamento);
         break;
-    }
-    case SintaxeFonte::Sob: {
-        std::string reg, d;
-        if (!registradorPrimeiro(reg)) return Resultado::Falha;
-        r = Alvo(faixas[1], c, final, d);
-        texto += " " + reg + ", " + d;
+    case SintaxeFonte::Sob:
+        if (!registradorPrimeiro()) return Resultado::Falha;
+        r = Alvo(faixas[1], c, final, ins.Deslocamento);
         break;
-    }
-    case SintaxeFonte::Jsr: {
-        std::string reg, d;
-        if (!registradorPrimeiro(reg)) return Resultado::Falha;
-        r = Operando(faixas[1], c.Endereco, final, d);
-        if (r == Resultado::Falha) return r; // a missing destination has no token to point at
-        colunaEncoder = faixas[1].Inicio->Coluna;
-        texto += " " + reg + ", " + d;
+    case SintaxeFonte::Jsr:
+        if (!registradorPrimeiro()) return Resultado::Falha;
+        r = Operando(faixas[1], c.Endereco, final, ins.Destino);
+        if (r == Resultado::Falha || !endereco(faixas[1])) return Resultado::Falha;
         break;
-    }
-    case SintaxeFonte::Rts: {
+    case SintaxeFonte::Rts:
         if (!quantos(1)) return Resultado::Falha;
-        if (faixas.empty()) break; // the encoder asks for the register
-        std::string reg;
-        r = RegistradorSo(faixas[0], reg);
-        texto += " " + reg;
+        if (faixas.empty()) {
+            Erro(c.Coluna, "Registrador requerido.");
+            return Resultado::Falha;
+        }
+        r = RegistradorSo(faixas[0], ins.Registrador);
         break;
-    }
-    case SintaxeFonte::UmOperando: {
+    case SintaxeFonte::UmOperando:
         if (!quantos(1)) return Resultado::Falha;
         if (faixas.empty()) {
             Erro(c.ColunaFim, "Operando ausente: esperado " + FormasOperando + ".");
             return Resultado::Falha;
         }
-        std::string d;
-        r = Operando(faixas[0], c.Endereco, final, d);
-        colunaEncoder = faixas[0].Inicio->Coluna;
-        texto += " " + d;
+        r = Operando(faixas[0], c.Endereco, final, ins.Destino);
+        if (r == Resultado::Falha || !endereco(faixas[0])) return Resultado::Falha;
         break;
-    }
-    case SintaxeFonte::DoisOperandos: {
+    case SintaxeFonte::DoisOperandos:
         if (!doisOperandos()) return Resultado::Falha;
-        std::string fonte, destino;
-        r = Pior(Operando(faixas[0], c.Endereco, final, fonte),
-                 Operando(faixas[1], c.Endereco, final, destino));
-        texto += " " + fonte + ", " + destino;
+        r = Pior(Operando(faixas[0], c.Endereco, final, ins.Fonte),
+                 Operando(faixas[1], c.Endereco, final, ins.Destino));
         break;
-    }
     }
     if (r == Resultado::Falha) return r;
 
-    std::string mensagem;
-    if (!FCodificador.Codifica(texto, c.Bytes, mensagem)) {
-        Erro(colunaEncoder, mensagem);
-        return Resultado::Falha;
-    }
-    c.Tamanho = static_cast<int32_t>(c.Bytes.size());
+    const BytesInstrucao b = CodificaInstrucao(ins);
+    c.Bytes.assign(b.Bytes.begin(), b.Bytes.begin() + b.Tamanho);
+    c.Tamanho = b.Tamanho;
     return r;
 }
 

@@ -1,6 +1,7 @@
 // The source assembler: a whole program as a text file, with labels, comments, expressions
-// and directives, assembled in two passes into a complete memory image. Each instruction is
-// handed to the one-line assembler (MontaInstrucao), which alone knows the encoding.
+// and directives, assembled in two passes into a complete memory image. Each instruction's
+// fields are filled from its tokens and encoded by CodificaInstrucao, which alone knows the
+// encoding.
 #pragma once
 
 #include <cstdint>

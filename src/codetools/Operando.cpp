@@ -26,10 +26,10 @@ bool Valido(int32_t v) {
 
 } // namespace
 
-Operando LeOperando(std::string_view texto, bool decimal, PainelFrontal& painel) {
+Operando LeOperando(std::string_view texto, bool decimal, std::string& mensagem) {
     Operando o;
-    auto falha = [&](const std::string& mensagem) {
-        painel.MostraMensagem(mensagem);
+    auto falha = [&](const std::string& m) {
+        mensagem = m;
         Operando f;
         f.Falhou = true;
         return f;
@@ -96,6 +96,13 @@ Operando LeOperando(std::string_view texto, bool decimal, PainelFrontal& painel)
     }
 
     if (indireto) o.Modo += 4;
+    return o;
+}
+
+Operando LeOperando(std::string_view texto, bool decimal, PainelFrontal& painel) {
+    std::string mensagem;
+    Operando o = LeOperando(texto, decimal, mensagem);
+    if (o.Falhou) painel.MostraMensagem(mensagem);
     return o;
 }
 

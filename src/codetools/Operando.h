@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kwarp16 {
@@ -17,8 +18,10 @@ struct Operando {
     std::optional<uint16_t> Palavra; // the extra word that follows the instruction, if any
 };
 
-// Reads one operand in the given base. On failure the message has already been shown
-// through the front panel and the caller only stops.
+// Reads one operand in the given base. On failure the message is in mensagem.
+Operando LeOperando(std::string_view texto, bool decimal, std::string& mensagem);
+
+// The same, showing the message of a failure through the front panel.
 Operando LeOperando(std::string_view texto, bool decimal, PainelFrontal& painel);
 
 } // namespace kwarp16

@@ -143,9 +143,59 @@ inline constexpr std::array<Instrucao, 42> ConjuntoInstrucoes = {{
 }};
 // clang-format on
 
-// Fields of an instruction. B1 and B2 are its first two bytes; an operand field
-// (B2 of JMP, JSR and the one-operand group, the destination of two operands) is a mode in
-// bits 5..3 and a register in bits 2..0.
+// The fields of an instruction, each described once with both directions. B1 and B2, its
+// first two bytes, are read as the opcode word B1:B2 (B1 in bits 15..8), where every field is
+// a run of bits: the source register, bit 0 of B1 and bits 7..6 of B2, is bits 8..6. An
+// operand field (B2 of JMP, JSR and the one-operand group, the destination of two operands)
+// is a mode in bits 5..3 and a register in bits 2..0.
+struct Campo {
+    int Inicio;  // its lowest bit in the opcode word
+    int Largura; // its number of bits
+
+    constexpr uint16_t Mascara() const {
+        return static_cast<uint16_t>(((1u << Largura) - 1) << Inicio);
+    }
+    constexpr int Le(uint16_t opcode) const { return (opcode >> Inicio) & ((1 << Largura) - 1); }
+    constexpr uint16_t Escreve(uint16_t opcode, int valor) const {
+        return static_cast<uint16_t>((opcode & ~Mascara()) |
+                                     ((static_cast<unsigned>(valor) << Inicio) & Mascara()));
+    }
+    // Of the first byte alone.
+    constexpr int LeB1(uint8_t b1) const { return Le(static_cast<uint16_t>(b1 << 8)); }
+};
+
+inline constexpr Campo CampoCondicoes{8, 4};           // N Z V C of CCC and SCC
+inline constexpr Campo CampoRegistrador{8, 3};         // SOB, JSR, RTS
+inline constexpr Campo CampoDeslocamento{0, 8};        // branches and SOB
+inline constexpr Campo CampoModoFonte{9, 3};           // two operands
+inline constexpr Campo CampoRegistradorFonte{6, 3};    // two operands
+inline constexpr Campo CampoModo{3, 3};                // an operand field: JMP, JSR, one operand,
+inline constexpr Campo CampoRegistradorOperando{0, 3}; // the destination of two operands
+
+namespace detalhe {
+// Writing a value then reading it gives the value back, for every value, whatever the other
+// bits hold, and writing touches no other bit.
+constexpr bool CampoReversivel(Campo c) {
+    if (c.Inicio < 0 || c.Largura < 1 || c.Inicio + c.Largura > 16) return false;
+    for (uint16_t fundo : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{0x5AA5}})
+        for (int v = 0; v < (1 << c.Largura); ++v) {
+            const uint16_t w = c.Escreve(fundo, v);
+            if (c.Le(w) != v || (w & ~c.Mascara()) != (fundo & ~c.Mascara())) return false;
+        }
+    return true;
+}
+static_assert(CampoReversivel(CampoCondicoes) && CampoReversivel(CampoRegistrador) &&
+              CampoReversivel(CampoDeslocamento) && CampoReversivel(CampoModoFonte) &&
+              CampoReversivel(CampoRegistradorFonte) && CampoReversivel(CampoModo) &&
+              CampoReversivel(CampoRegistradorOperando));
+} // namespace detalhe
+
+constexpr uint16_t PalavraOpcode(uint8_t b1, uint8_t b2) {
+    return static_cast<uint16_t>((b1 << 8) | b2);
+}
+
+// The executor's reads of the fields, in the forms it runs fastest (B1 is known at compile
+// time there), each checked below against the field it reads.
 // clang-format off
 constexpr int RegistradorB1(uint8_t b1)                { return b1 & 7; }  // SOB, JSR, RTS
 constexpr int CondicoesB1(uint8_t b1)                  { return b1 & 15; } // N Z V C: bits 3..0
@@ -154,6 +204,50 @@ constexpr int RegistradorCampo(uint8_t campo)          { return campo & 7; }
 constexpr int ModoFonte(uint8_t b1)                    { return (b1 >> 1) & 7; }
 constexpr int RegistradorFonte(uint8_t b1, uint8_t b2) { return ((b1 & 1) << 2) | (b2 >> 6); }
 // clang-format on
+
+namespace detalhe {
+// Every first byte with the second all zeros and all ones, and the other way round: each
+// bit reaches a field on its own.
+constexpr bool LeiturasDoExecutor() {
+    for (int v = 0; v < 256; ++v)
+        for (int fundo : {0, 255}) {
+            for (auto [u1, u2] :
+                 {std::array<uint8_t, 2>{static_cast<uint8_t>(v), static_cast<uint8_t>(fundo)},
+                  std::array<uint8_t, 2>{static_cast<uint8_t>(fundo), static_cast<uint8_t>(v)}}) {
+                const uint16_t w = PalavraOpcode(u1, u2);
+                if (RegistradorB1(u1) != CampoRegistrador.Le(w) ||
+                    CondicoesB1(u1) != CampoCondicoes.Le(w) || ModoCampo(u2) != CampoModo.Le(w) ||
+                    RegistradorCampo(u2) != CampoRegistradorOperando.Le(w) ||
+                    ModoFonte(u1) != CampoModoFonte.Le(w) ||
+                    RegistradorFonte(u1, u2) != CampoRegistradorFonte.Le(w))
+                    return false;
+            }
+        }
+    return true;
+}
+static_assert(LeiturasDoExecutor());
+} // namespace detalhe
+
+// The bits of the opcode word that each form of operands keeps in its fields.
+constexpr uint16_t CamposDaForma(Operandos o) {
+    switch (o) {
+    case Operandos::Nenhum: return 0;
+    case Operandos::Condicoes: return CampoCondicoes.Mascara();
+    case Operandos::Deslocamento: return CampoDeslocamento.Mascara();
+    case Operandos::Endereco:
+    case Operandos::Destino: return CampoModo.Mascara() | CampoRegistradorOperando.Mascara();
+    case Operandos::RegistradorDeslocamento:
+        return CampoRegistrador.Mascara() | CampoDeslocamento.Mascara();
+    case Operandos::RegistradorEndereco:
+        return CampoRegistrador.Mascara() | CampoModo.Mascara() |
+               CampoRegistradorOperando.Mascara();
+    case Operandos::Registrador: return CampoRegistrador.Mascara();
+    case Operandos::FonteDestino:
+        return CampoModoFonte.Mascara() | CampoRegistradorFonte.Mascara() | CampoModo.Mascara() |
+               CampoRegistradorOperando.Mascara();
+    }
+    return 0;
+}
 
 // An operand owns the word that follows the opcode in modes 3 and 7 (the index), and as an
 // immediate ((R7)+) or absolute (((R7)+)) value.
@@ -165,6 +259,17 @@ constexpr bool TemPalavra(int modo, int registrador) {
 constexpr bool TemSegundoByte(Operandos o) {
     return o != Operandos::Nenhum && o != Operandos::Condicoes && o != Operandos::Registrador;
 }
+
+// A form's fields lie outside the bits that select its rows, and its second byte exists
+// exactly when some field lives there.
+constexpr bool CamposCoerentes() {
+    for (const Instrucao& l : ConjuntoInstrucoes) {
+        if ((PalavraOpcode(l.Fixos, 0) & CamposDaForma(l.Operandos)) != 0) return false;
+        if (TemSegundoByte(l.Operandos) != ((CamposDaForma(l.Operandos) & 0xFF) != 0)) return false;
+    }
+    return true;
+}
+static_assert(CamposCoerentes());
 
 // What a first byte is, in one of the two modes.
 struct Decodificacao {
