@@ -1,9 +1,9 @@
 // The Executar commands, the keyboard and timer devices, and what a run shows on the main
 // window.
 #include "codetools/Numeros.h"
+#include "codetools/Windows1252.h"
 #include "components/Lcd.h"
 #include "files/ComandosMemoria.h"
-#include "files/Texto1252.h"
 #include "machine/Dispositivos.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
@@ -83,10 +83,10 @@ bool TMainForm::FormKeyDown(QKeyEvent* evento) {
 
 void TMainForm::FormKeyPress(const QString& texto) {
     if (texto.isEmpty()) return;
-    // The character as the keyboard's code page has it.
-    const std::string byte = ParaWindows1252(QString(texto.at(0)).toStdString());
-    if (byte.empty()) return;
-    if (TeclaDigitada(FMaquina, static_cast<uint8_t>(byte[0])) == ResultadoTecla::Recusada)
+    // The key's first character, as the machine's keyboard has it.
+    const std::string utf8 = texto.toStdString();
+    size_t i = 0;
+    if (TeclaDigitada(FMaquina, CaractereMaquina(utf8, i)) == ResultadoTecla::Recusada)
         QApplication::beep();
 }
 
