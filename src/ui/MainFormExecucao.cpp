@@ -75,7 +75,7 @@ void TMainForm::TimerCPUTimer() {
 
 bool TMainForm::FormKeyDown(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_B && (evento->modifiers() & Qt::AltModifier)) {
-        if (FPrograma) FPrograma->AtalhoBreakpoint();
+        FPainel.PedeAtalhoBreakpoint();
         return true;
     }
     return false;
@@ -112,16 +112,16 @@ void TMainForm::MnuExecRodarClick() {
     }
     // The run that ended here (not a stop request made from inside it) leaves the keyboard
     // in the program window's entry field.
-    if (!FMaquina.Rodando && FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
+    if (!FMaquina.Rodando) FPainel.ConcluiComando();
 }
 
 void TMainForm::MnuExecPassoClick() {
     ExecutaInstrucao(FMaquina, FPainel, &FDepurador);
     EntregaRastro();
-    if (FPrograma) FPrograma->SelecionaLinha(FMaquina.Reg[7] + 1);
+    FPainel.ApontaEndereco(FMaquina.Reg[7]);
     AtualizaTudo();
     AtualizaItensHistorico();
-    if (FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
+    FPainel.ConcluiComando();
 }
 
 void TMainForm::MnuExecAlterarPCClick() {
