@@ -32,8 +32,8 @@ QString Texto(const std::string& s) {
 TProgramaForm::TProgramaForm(Maquina& m, PainelQt& painel, Dialogos& dialogos, QWidget* parent)
     : TProgramaForm(m, painel, dialogos, parent, &painel.Sinais()) {}
 
-TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
-                             QWidget* parent, TSinaisPainel* sinais)
+TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent,
+                             TSinaisPainel* sinais)
     : TJanelaMemoria(m, painel, sinais, dialogos, QStringLiteral("Programa"), parent) {
     Modelo = new TModeloPrograma(M, this);
     ConstroiGrade(Modelo, {10, 40, 28, 210}, QStringLiteral("[0]:"), LarguraEditDado);

@@ -19,7 +19,7 @@ class TProgramaForm : public TJanelaMemoria {
     // Over another panel, following `sinais` when given; without them the window is
     // refreshed by whoever drives it.
     TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr,
-              TSinaisPainel* sinais = nullptr);
+                  TSinaisPainel* sinais = nullptr);
 
     // Selects a row (1..65536), scrolling it into view, and runs the grid-click handling.
     void SelecionaLinha(int linha);

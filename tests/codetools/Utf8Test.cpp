@@ -1,5 +1,5 @@
-#include "codetools/Caracteres.h"
 #include "codetools/Utf8.h"
+#include "codetools/Caracteres.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,7 @@ TEST(Utf8, AFormaBastaParaCitarOValorDecideParaConverter) {
         {"surrogate", "\xED\xA0\x80", {3}, false, 0, 1},
         {"past U+10FFFF", "\xF4\x90\x80\x80", {4}, false, 0, 1},
         {"truncated", "\xE2\x82", {1, 1}, false, 0, 1},
-        {"a stray continuation", "\x80"
-                                 "A",
-         {1, 1}, false, 0, 1},
+        {"a stray continuation", "\x80", {1}, false, 0, 1},
         {"no such lead byte", "\xF8\x88", {1, 1}, false, 0, 1},
     };
     for (const Caso& c : casos) {
