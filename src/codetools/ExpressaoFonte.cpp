@@ -1,5 +1,6 @@
 #include "codetools/ExpressaoFonte.h"
 
+#include "codetools/Utf8.h"
 #include "codetools/Windows1252.h"
 
 #include <algorithm>
@@ -25,9 +26,6 @@ int ValorHexa(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-bool ContinuacaoUtf8(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 enum class FalhaCaractere : uint8_t { Nenhuma, Escape, Utf8, SemCodigo };

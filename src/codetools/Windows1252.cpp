@@ -1,5 +1,7 @@
 #include "codetools/Windows1252.h"
 
+#include "codetools/Utf8.h"
+
 namespace kwarp16 {
 
 namespace {
@@ -21,42 +23,10 @@ int CodigoWindows1252(char32_t c) {
     return -1;
 }
 
-bool ProximoCaractereUtf8(std::string_view s, size_t& i, char32_t& c) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int extra;
-    char32_t minimo;
-    if (b < 0x80) {
-        c = b;
-        ++i;
-        return true;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        extra = 1, minimo = 0x80, c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        extra = 2, minimo = 0x800, c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        extra = 3, minimo = 0x10000, c = b & 0x07;
-    } else {
-        ++i;
-        return false;
-    }
-    if (i + extra >= s.size()) {
-        ++i;
-        return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const auto d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80) {
-            ++i;
-            return false;
-        }
-        c = (c << 6) | (d & 0x3F);
-    }
-    if (c < minimo || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += extra + 1;
-    return true;
+uint8_t CaractereMaquina(std::string_view utf8, size_t& i) {
+    char32_t c;
+    const int codigo = ProximoCaractereUtf8(utf8, i, c) ? CodigoWindows1252(c) : -1;
+    return static_cast<uint8_t>(codigo < 0 ? '?' : codigo);
 }
 
 } // namespace kwarp16

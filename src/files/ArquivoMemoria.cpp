@@ -1,5 +1,6 @@
 #include "files/ArquivoMemoria.h"
 
+#include "codetools/Utf8.h"
 #include "files/ArquivoSistema.h"
 #include "machine/Maquina.h"
 
@@ -48,7 +49,7 @@ std::string EncurtaNoMeio(const std::string& texto, size_t maximo) {
     // The byte offsets of the characters: every byte but a continuation byte starts one.
     std::vector<size_t> inicios;
     for (size_t i = 0; i < texto.size(); ++i)
-        if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) inicios.push_back(i);
+        if (!ContinuacaoUtf8(texto[i])) inicios.push_back(i);
     if (maximo == 0 || inicios.size() <= maximo) return texto;
     const size_t cabeca = (maximo - 1) / 2;    // characters kept before "…"
     const size_t cauda = maximo - 1 - cabeca; // and after it, the extension among them

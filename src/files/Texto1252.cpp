@@ -7,11 +7,8 @@ namespace kwarp16 {
 std::string ParaWindows1252(std::string_view utf8) {
     std::string s;
     s.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t c;
-        const int codigo = ProximoCaractereUtf8(utf8, i, c) ? CodigoWindows1252(c) : -1;
-        s += codigo < 0 ? '?' : static_cast<char>(codigo);
-    }
+    for (size_t i = 0; i < utf8.size();)
+        s += static_cast<char>(CaractereMaquina(utf8, i));
     return s;
 }
 

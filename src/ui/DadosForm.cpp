@@ -8,6 +8,7 @@
 #include "ui/Companheiras.h"
 #include "ui/GradeMemoria.h"
 #include "ui/ModeloMemoria.h"
+#include "ui/PainelQt.h"
 #include "ui/SinaisPainel.h"
 
 #include <QAction>
@@ -28,8 +29,12 @@ constexpr int LarguraMarcaVigia = 3;
 
 } // namespace
 
-TDadosForm::TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent)
-    : TJanelaMemoria(m, painel, dialogos, QStringLiteral("Dados"), parent) {
+TDadosForm::TDadosForm(Maquina& m, PainelQt& painel, Dialogos& dialogos, QWidget* parent)
+    : TDadosForm(m, painel, dialogos, parent, &painel.Sinais()) {}
+
+TDadosForm::TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent,
+                       TSinaisPainel* sinais)
+    : TJanelaMemoria(m, painel, sinais, dialogos, QStringLiteral("Dados"), parent) {
     Modelo = new TModeloDados(M, this);
     ConstroiGrade(Modelo, {40, 38}, QStringLiteral("[1024]:"), LarguraEditDado);
     Posiciona();
@@ -61,7 +66,7 @@ TDadosForm::TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QW
         DesenhaVigia(p, c, linha, selecionada);
     });
 
-    if (TSinaisPainel* s = SinaisDe(painel)) {
+    if (TSinaisPainel* s = Sinais) {
         connect(s, &TSinaisPainel::TudoMudou, this, [this] {
             RepintaGrade();
             AtualizaCampoDado();
@@ -86,8 +91,8 @@ void TDadosForm::AlternaVigia() {
     AcaoVigiar->setChecked(vigiado);
     // A range set in the Watchpoints dialog goes on watching the byte.
     if (antes && vigiado) Painel.MostraMensagem("O byte continua vigiado por um intervalo.");
-    if (TSinaisPainel* s = SinaisDe(Painel)) {
-        emit s->VigiasMudaram();
+    if (Sinais) {
+        emit Sinais->VigiasMudaram();
     } else {
         Grid->viewport()->update();
     }

@@ -8,12 +8,18 @@ class QAction;
 namespace kwarp16 {
 
 class Depurador;
+class PainelQt;
 class TModeloDados;
 
 class TDadosForm : public TJanelaMemoria {
     Q_OBJECT
   public:
-    TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr);
+    // Over the program's front panel, following its signals.
+    TDadosForm(Maquina& m, PainelQt& painel, Dialogos& dialogos, QWidget* parent = nullptr);
+    // Over another panel, following `sinais` when given; without them the window is
+    // refreshed by whoever drives it.
+    TDadosForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr,
+               TSinaisPainel* sinais = nullptr);
 
     // Selects a row (1..65536), scrolling it into view.
     void SelecionaLinha(int linha);

@@ -2,6 +2,7 @@
 
 #include "components/DotsLcd.h"
 #include "machine/Maquina.h"
+#include "ui/PainelQt.h"
 #include "ui/SinaisPainel.h"
 
 #include <QGuiApplication>
@@ -60,12 +61,13 @@ TDisplayForm::TDisplayForm(const Maquina& m, QWidget* parent)
         move(tela->geometry().center() - rect().center());
 }
 
-TDisplayForm::TDisplayForm(const Maquina& m, PainelFrontal& painel, QWidget* parent)
+TDisplayForm::TDisplayForm(const Maquina& m, PainelQt& painel, QWidget* parent)
+    : TDisplayForm(m, painel.Sinais(), parent) {}
+
+TDisplayForm::TDisplayForm(const Maquina& m, TSinaisPainel& sinais, QWidget* parent)
     : TDisplayForm(m, parent) {
-    if (TSinaisPainel* s = SinaisDe(painel)) {
-        connect(s, &TSinaisPainel::TudoMudou, this, &TDisplayForm::AtualizaDisplay);
-        connect(s, &TSinaisPainel::DisplayMudou, this, &TDisplayForm::AtualizaDisplay);
-    }
+    connect(&sinais, &TSinaisPainel::TudoMudou, this, &TDisplayForm::AtualizaDisplay);
+    connect(&sinais, &TSinaisPainel::DisplayMudou, this, &TDisplayForm::AtualizaDisplay);
 }
 
 TDisplayForm::~TDisplayForm() {

@@ -7,14 +7,17 @@
 namespace kwarp16 {
 
 struct Maquina;
-class PainelFrontal;
+class PainelQt;
+class TSinaisPainel;
 
 class TDisplayForm : public QWidget {
     Q_OBJECT
   public:
     explicit TDisplayForm(const Maquina& m, QWidget* parent = nullptr);
     // The program's display, following the front panel's refreshes.
-    TDisplayForm(const Maquina& m, PainelFrontal& painel, QWidget* parent = nullptr);
+    TDisplayForm(const Maquina& m, PainelQt& painel, QWidget* parent = nullptr);
+    // A display following the refreshes these signals announce.
+    TDisplayForm(const Maquina& m, TSinaisPainel& sinais, QWidget* parent = nullptr);
     ~TDisplayForm() override;
 
     // Copies the 36 display bytes into the cells (each cell repaints only when it changed).

@@ -18,10 +18,10 @@ constexpr int AlturaCampo = 21;
 
 } // namespace
 
-TJanelaMemoria::TJanelaMemoria(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
-                               const QString& titulo, QWidget* parent)
+TJanelaMemoria::TJanelaMemoria(Maquina& m, PainelFrontal& painel, TSinaisPainel* sinais,
+                               Dialogos& dialogos, const QString& titulo, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint), M(m),
-      Painel(painel), Dlg(dialogos) {
+      Painel(painel), Sinais(sinais), Dlg(dialogos) {
     setWindowTitle(titulo);
     setFont(FonteJanelaMemoria());
 }

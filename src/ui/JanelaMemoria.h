@@ -20,6 +20,7 @@ class Dialogos;
 class TCampoEdicao;
 class TGradeMemoria;
 class TModeloMemoria;
+class TSinaisPainel;
 
 class TJanelaMemoria : public QWidget {
     Q_OBJECT
@@ -43,8 +44,10 @@ class TJanelaMemoria : public QWidget {
     void MaquinaEditada();
 
   protected:
-    TJanelaMemoria(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, const QString& titulo,
-                   QWidget* parent);
+    // `sinais`: the signals of the panel the window follows; nullptr when the panel has none
+    // (the window is then refreshed by whoever drives it).
+    TJanelaMemoria(Maquina& m, PainelFrontal& painel, TSinaisPainel* sinais, Dialogos& dialogos,
+                   const QString& titulo, QWidget* parent);
 
     // Builds the grid over the model with its column widths, the address label and the
     // entry field of `larguraCampo` pixels, and sizes the window to fit the grid exactly.
@@ -71,6 +74,7 @@ class TJanelaMemoria : public QWidget {
 
     Maquina& M;
     PainelFrontal& Painel;
+    TSinaisPainel* const Sinais;
     Dialogos& Dlg;
     TGradeMemoria* Grid = nullptr;
     QLabel* LblDado = nullptr;

@@ -405,7 +405,7 @@ void TMainForm::SBHexaClick() {
 
 void TMainForm::TrocaVisibilidade(QAction* item, QWidget* janela) {
     if (janela) janela->setVisible(item->isChecked());
-    if (FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
+    FPainel.ConcluiComando();
 }
 
 void TMainForm::MnuVisualizarProgramaClick() {

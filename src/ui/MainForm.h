@@ -50,7 +50,7 @@ class TMainForm : public QMainWindow {
               QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    PainelFrontal& Painel() { return FPainel; }
+    PainelQt& Painel() { return FPainel; }
     // The history, watchpoints and trace of the runs and steps made from this window.
     Depurador& Depuracao() { return FDepurador; }
     // What Gravar Rastro opens the chosen file with.

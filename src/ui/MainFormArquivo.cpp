@@ -48,11 +48,10 @@ void TMainForm::MnuArqSairClick() { close(); }
 void TMainForm::MnuEditIrParaClick() {
     const auto endereco = IrPara(FMaquina, FPainel, FDialogos);
     if (!endereco) return;
-    const int linha = *endereco + 1;
     if (FJanelaProgramaAtiva) {
-        if (FPrograma) FPrograma->SelecionaLinha(linha);
+        FPainel.ApontaEndereco(*endereco);
     } else if (FDados) {
-        FDados->SelecionaLinha(linha);
+        FDados->SelecionaLinha(*endereco + 1);
     }
 }
 

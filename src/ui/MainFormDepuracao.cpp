@@ -88,10 +88,10 @@ void TMainForm::VoltaPassos(size_t n) {
     } else if (feitos < n) {
         FPainel.MostraMensagem("Início do histórico: " + Passos(feitos) + ".");
     }
-    if (FPrograma) FPrograma->SelecionaLinha(FMaquina.Reg[7] + 1);
+    FPainel.ApontaEndereco(FMaquina.Reg[7]);
     AtualizaTudo();
     AtualizaItensHistorico();
-    if (FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
+    FPainel.ConcluiComando();
 }
 
 void TMainForm::MnuExecVoltarPassoClick() {

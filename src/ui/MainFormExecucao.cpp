@@ -1,9 +1,9 @@
 // The Executar commands, the keyboard and timer devices, and what a run shows on the main
 // window.
 #include "codetools/Numeros.h"
+#include "codetools/Windows1252.h"
 #include "components/Lcd.h"
 #include "files/ComandosMemoria.h"
-#include "files/Texto1252.h"
 #include "machine/Dispositivos.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
@@ -75,7 +75,7 @@ void TMainForm::TimerCPUTimer() {
 
 bool TMainForm::FormKeyDown(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_B && (evento->modifiers() & Qt::AltModifier)) {
-        if (FPrograma) FPrograma->AtalhoBreakpoint();
+        FPainel.PedeAtalhoBreakpoint();
         return true;
     }
     return false;
@@ -83,10 +83,10 @@ bool TMainForm::FormKeyDown(QKeyEvent* evento) {
 
 void TMainForm::FormKeyPress(const QString& texto) {
     if (texto.isEmpty()) return;
-    // The character as the keyboard's code page has it.
-    const std::string byte = ParaWindows1252(QString(texto.at(0)).toStdString());
-    if (byte.empty()) return;
-    if (TeclaDigitada(FMaquina, static_cast<uint8_t>(byte[0])) == ResultadoTecla::Recusada)
+    // The key's first character, as the machine's keyboard has it.
+    const std::string utf8 = texto.toStdString();
+    size_t i = 0;
+    if (TeclaDigitada(FMaquina, CaractereMaquina(utf8, i)) == ResultadoTecla::Recusada)
         QApplication::beep();
 }
 
@@ -112,16 +112,16 @@ void TMainForm::MnuExecRodarClick() {
     }
     // The run that ended here (not a stop request made from inside it) leaves the keyboard
     // in the program window's entry field.
-    if (!FMaquina.Rodando && FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
+    if (!FMaquina.Rodando) FPainel.ConcluiComando();
 }
 
 void TMainForm::MnuExecPassoClick() {
     ExecutaInstrucao(FMaquina, FPainel, &FDepurador);
     EntregaRastro();
-    if (FPrograma) FPrograma->SelecionaLinha(FMaquina.Reg[7] + 1);
+    FPainel.ApontaEndereco(FMaquina.Reg[7]);
     AtualizaTudo();
     AtualizaItensHistorico();
-    if (FPrograma && FPrograma->isVisible()) FPrograma->FocaCampoDado();
+    FPainel.ConcluiComando();
 }
 
 void TMainForm::MnuExecAlterarPCClick() {

@@ -48,7 +48,7 @@ void TMainForm::MnuArqRemontarClick() {
 void TMainForm::SelecionaMontado(int endereco) {
     // Also a reassembly on its own, when the source changed on disk.
     MaquinaAlterada();
-    if (FPrograma && endereco >= 0) FPrograma->SelecionaLinha(endereco + 1);
+    if (endereco >= 0) FPainel.ApontaEndereco(endereco);
 }
 
 void TMainForm::ConstroiMenu() {

@@ -1,5 +1,6 @@
 #include "ui/MontagemForm.h"
 
+#include "codetools/Utf8.h"
 #include "files/ArquivoMemoria.h"
 #include "ui/Companheiras.h"
 
@@ -23,10 +24,6 @@ QString Q(const std::string& s) {
 // The list's size when there is room for it, and the least it takes.
 constexpr QSize TamanhoPreferido(560, 300);
 constexpr QSize TamanhoMinimo(400, 220);
-
-bool ContinuacaoUtf8(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 } // namespace
 

@@ -9,11 +9,6 @@
 
 namespace kwarp16 {
 
-TSinaisPainel* SinaisDe(PainelFrontal& painel) {
-    auto* qt = dynamic_cast<PainelQt*>(&painel);
-    return qt ? &qt->Sinais() : nullptr;
-}
-
 void PainelQt::MostraMensagem(const std::string& texto) {
     FForm.MostraMensagem(QString::fromStdString(texto));
 }

@@ -50,6 +50,10 @@ class PainelQt final : public PainelFrontal {
     void MudouBase() { emit FSinais.BaseMudou(); }
     // A watchpoint was set or removed.
     void MudouVigias() { emit FSinais.VigiasMudaram(); }
+    // What the main window's commands ask of the program window.
+    void ApontaEndereco(int endereco) { emit FSinais.EnderecoApontado(endereco); }
+    void ConcluiComando() { emit FSinais.ComandoConcluido(); }
+    void PedeAtalhoBreakpoint() { emit FSinais.AtalhoBreakpoint(); }
 
     // The Depurador the runs go through (not owned).
     void DefineDepurador(Depurador* depurador) { FDepurador = depurador; }

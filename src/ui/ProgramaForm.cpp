@@ -9,6 +9,7 @@
 #include "ui/GradeMemoria.h"
 #include "ui/Marcador.h"
 #include "ui/ModeloMemoria.h"
+#include "ui/PainelQt.h"
 #include "ui/SinaisPainel.h"
 
 #include <QLabel>
@@ -28,9 +29,12 @@ QString Texto(const std::string& s) {
 
 } // namespace
 
-TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos,
-                             QWidget* parent)
-    : TJanelaMemoria(m, painel, dialogos, QStringLiteral("Programa"), parent) {
+TProgramaForm::TProgramaForm(Maquina& m, PainelQt& painel, Dialogos& dialogos, QWidget* parent)
+    : TProgramaForm(m, painel, dialogos, parent, &painel.Sinais()) {}
+
+TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent,
+                             TSinaisPainel* sinais)
+    : TJanelaMemoria(m, painel, sinais, dialogos, QStringLiteral("Programa"), parent) {
     Modelo = new TModeloPrograma(M, this);
     ConstroiGrade(Modelo, {10, 40, 28, 210}, QStringLiteral("[0]:"), LarguraEditDado);
     LblBP = new QLabel(QStringLiteral("&BP:"), this);
@@ -64,7 +68,7 @@ TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialog
     connect(EditBP, &TCampoEdicao::Entrou, this, [this] { EditBP->setSelection(0, 4); });
     connect(EditBP, &TCampoEdicao::Saiu, this, [this] { EditBPExit(); });
 
-    if (TSinaisPainel* s = SinaisDe(painel)) {
+    if (TSinaisPainel* s = Sinais) {
         connect(s, &TSinaisPainel::TudoMudou, this, [this] {
             AtualizaMnemonicos();
             GridClick();
@@ -75,6 +79,12 @@ TProgramaForm::TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialog
             RepintaGrade();
         });
         connect(s, &TSinaisPainel::BaseMudou, this, &TProgramaForm::AtualizaCampoBreakpoint);
+        connect(s, &TSinaisPainel::EnderecoApontado, this,
+                [this](int endereco) { SelecionaLinha(endereco + 1); });
+        connect(s, &TSinaisPainel::ComandoConcluido, this, [this] {
+            if (isVisible()) FocaCampoDado();
+        });
+        connect(s, &TSinaisPainel::AtalhoBreakpoint, this, &TProgramaForm::AtalhoBreakpoint);
     }
 }
 

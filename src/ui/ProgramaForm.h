@@ -8,12 +8,18 @@ class QPainter;
 
 namespace kwarp16 {
 
+class PainelQt;
 class TModeloPrograma;
 
 class TProgramaForm : public TJanelaMemoria {
     Q_OBJECT
   public:
-    TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr);
+    // Over the program's front panel, following its signals.
+    TProgramaForm(Maquina& m, PainelQt& painel, Dialogos& dialogos, QWidget* parent = nullptr);
+    // Over another panel, following `sinais` when given; without them the window is
+    // refreshed by whoever drives it.
+    TProgramaForm(Maquina& m, PainelFrontal& painel, Dialogos& dialogos, QWidget* parent = nullptr,
+                  TSinaisPainel* sinais = nullptr);
 
     // Selects a row (1..65536), scrolling it into view, and runs the grid-click handling.
     void SelecionaLinha(int linha);

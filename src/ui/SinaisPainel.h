@@ -1,12 +1,11 @@
-// What the program's front panel tells the windows: each window connects to the signals it
-// shows in its own constructor, so the front panel needs to know none of them.
+// What the program's front panel tells the windows: each window is given these signals and
+// connects to the ones it shows in its own constructor, so the front panel needs to know
+// none of them.
 #pragma once
 
 #include <QObject>
 
 namespace kwarp16 {
-
-class PainelFrontal;
 
 class TSinaisPainel final : public QObject {
     Q_OBJECT
@@ -21,10 +20,14 @@ class TSinaisPainel final : public QObject {
     void BaseMudou();
     // A watchpoint was set or removed: the rows that mark them are drawn anew.
     void VigiasMudaram();
+    // A command of the main window points the program window at an address: its row is
+    // selected.
+    void EnderecoApontado(int endereco);
+    // A command of the main window is over: the program window, when shown, takes the
+    // keyboard back into its entry field.
+    void ComandoConcluido();
+    // Alt+B in the main window, for the program window's breakpoint field.
+    void AtalhoBreakpoint();
 };
-
-// The signals of the program's front panel; nullptr for any other panel (the tests'
-// recording one), whose windows are refreshed by whoever drives them.
-TSinaisPainel* SinaisDe(PainelFrontal& painel);
 
 } // namespace kwarp16

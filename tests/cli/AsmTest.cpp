@@ -27,7 +27,7 @@ Execucao Executa(const std::vector<std::string>& argumentos, const std::string& 
     return {status, out.str(), err.str()};
 }
 
-TEST(AsmCliTest, Linhas) {
+TEST(AsmCli, Linhas) {
     const struct {
         std::vector<std::string> argumentos;
         std::string entrada;
@@ -85,7 +85,7 @@ TEST(AsmCliTest, Linhas) {
     }
 }
 
-TEST(AsmCliTest, ErrosDeUso) {
+TEST(AsmCli, ErrosDeUso) {
     const std::vector<std::string> casos[] = {
         {"asm", "--at", "65536", "NOP"},
         {"asm", "--at", "FFFF", "NOP"}, // decimal unless --hex
@@ -106,7 +106,7 @@ TEST(AsmCliTest, ErrosDeUso) {
 }
 
 // Assembling into an image file.
-class AsmImagemTest : public ::testing::Test {
+class AsmImagem : public ::testing::Test {
   protected:
     void SetUp() override {
         FPasta = std::filesystem::path(::testing::TempDir()) /
@@ -127,7 +127,7 @@ class AsmImagemTest : public ::testing::Test {
     std::filesystem::path FPasta;
 };
 
-TEST_F(AsmImagemTest, CriaCarregaESalva) {
+TEST_F(AsmImagem, CriaCarregaESalva) {
     const std::string imagem = Caminho("prog.mem");
 
     // A new image starts from zeroed memory.
@@ -157,7 +157,7 @@ TEST_F(AsmImagemTest, CriaCarregaESalva) {
     EXPECT_EQ(e.saida, "H" + std::string(35, ' ') + "\n");
 }
 
-TEST_F(AsmImagemTest, ArquivoQueNaoEImagemNaoESobrescrito) {
+TEST_F(AsmImagem, ArquivoQueNaoEImagemNaoESobrescrito) {
     const std::string texto = Caminho("notas.txt");
     {
         std::ofstream f(texto, std::ios::binary);
@@ -177,7 +177,7 @@ TEST_F(AsmImagemTest, ArquivoQueNaoEImagemNaoESobrescrito) {
 
 // Lines of standard input are answered as they are read, so that an endless input is
 // assembled in constant memory: the output grows between two reads of the input.
-TEST(AsmCliTest, CadaLinhaEhRespondidaAntesDaProxima) {
+TEST(AsmCli, CadaLinhaEhRespondidaAntesDaProxima) {
     std::ostringstream out, err;
     struct Linhas : std::streambuf {
         explicit Linhas(const std::ostringstream& saida) : FSaida(saida) {}

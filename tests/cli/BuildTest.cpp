@@ -29,7 +29,7 @@ Execucao Executa(const std::vector<std::string>& argumentos) {
     return {status, out.str(), err.str()};
 }
 
-class BuildTest : public ::testing::Test {
+class Build : public ::testing::Test {
   protected:
     void SetUp() override {
         FPasta = std::filesystem::path(::testing::TempDir()) /
@@ -56,7 +56,7 @@ class BuildTest : public ::testing::Test {
     std::filesystem::path FPasta;
 };
 
-TEST_F(BuildTest, EscreveImagemListagemESimbolos) {
+TEST_F(Build, EscreveImagemListagemESimbolos) {
     const std::string fonte =
         Escreve("prog.asm", ".org 10\ninicio: MOV #'A', 65500\n        HLT\n");
     const Execucao e = Executa(
@@ -76,7 +76,7 @@ TEST_F(BuildTest, EscreveImagemListagemESimbolos) {
     EXPECT_EQ(Le(Caminho("outro.mem")), Imagem(memoria));
 }
 
-TEST_F(BuildTest, ErrosNaoGravamNada) {
+TEST_F(Build, ErrosNaoGravamNada) {
     const std::string fonte = Escreve("erros.s", "MOV R9, R0\nNOP\n  BR longe\n.byte 256\n");
     Escreve("erros.mem", "antiga");
     const Execucao e = Executa({"build", fonte, "--listing", Caminho("erros.lst")});
@@ -92,7 +92,7 @@ TEST_F(BuildTest, ErrosNaoGravamNada) {
     EXPECT_FALSE(std::filesystem::exists(Caminho("erros.lst")));
 }
 
-TEST_F(BuildTest, ErrosDeArquivoEUso) {
+TEST_F(Build, ErrosDeArquivoEUso) {
     EXPECT_EQ(Executa({"build", Caminho("nao-existe.asm")}).status, 2);
     EXPECT_EQ(Executa({"build"}).status, 2);
     const std::string fonte = Escreve("p.asm", "HLT\n");
@@ -101,7 +101,7 @@ TEST_F(BuildTest, ErrosDeArquivoEUso) {
     EXPECT_NE(e.erro.find("não foi possível gravar"), std::string::npos) << e.erro;
 }
 
-TEST_F(BuildTest, RunAceitaUmaFonte) {
+TEST_F(Build, RunAceitaUmaFonte) {
     const std::string fonte = Escreve("oi.s", "MOV #'o'*256+'i', R0\nMOV R0, 65500\nSWAB R0\n");
     // A source with errors prints them and runs nothing.
     Execucao e = Executa({"run", fonte});
@@ -133,7 +133,7 @@ TEST_F(BuildTest, RunAceitaUmaFonte) {
 }
 
 // disasm --source, then build: the same image, in both modes, from every byte random.
-TEST_F(BuildTest, DesmontaFonteEMontaDeVolta) {
+TEST_F(Build, DesmontaFonteEMontaDeVolta) {
     std::mt19937 gerador(2026);
     std::uniform_int_distribution<int> byte(0, 255);
     for (bool compat : {false, true}) {

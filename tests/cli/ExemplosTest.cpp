@@ -13,7 +13,7 @@
 namespace kwarp16 {
 namespace {
 
-TEST(ExemplosTest, RodamEMostramOQueSePromete) {
+TEST(Exemplos, RodamEMostramOQueSePromete) {
     const std::string pasta = KWARP16_PASTA_EXEMPLOS;
     const struct {
         const char* nome;
@@ -43,7 +43,7 @@ TEST(ExemplosTest, RodamEMostramOQueSePromete) {
     }
 }
 
-TEST(ExemplosTest, OTimerAtendeCadaInterrupcaoERetornaComRti) {
+TEST(Exemplos, OTimerAtendeCadaInterrupcaoERetornaComRti) {
     std::istringstream in;
     std::ostringstream out, err;
     ASSERT_EQ(ExecutaCli({"run", std::string(KWARP16_PASTA_EXEMPLOS) + "/timer.mem", "--json",
@@ -58,7 +58,7 @@ TEST(ExemplosTest, OTimerAtendeCadaInterrupcaoERetornaComRti) {
 }
 
 // The sources give the images that the examples had when they were typed in line by line.
-TEST(ExemplosTest, AsFontesDaoAsImagensConhecidas) {
+TEST(Exemplos, AsFontesDaoAsImagensConhecidas) {
     const struct {
         const char* nome;
         std::vector<uint8_t> programa; // from address 0; every other byte is 0
@@ -88,7 +88,7 @@ TEST(ExemplosTest, AsFontesDaoAsImagensConhecidas) {
 
 // The keyboard example: one interrupt per character, each handler calling the subroutine and
 // returning with RTI, the stack back where it started.
-TEST(ExemplosTest, OTecladoAtendeCadaCaractereComUmaSubrotina) {
+TEST(Exemplos, OTecladoAtendeCadaCaractereComUmaSubrotina) {
     std::istringstream in;
     std::ostringstream out, err;
     ASSERT_EQ(ExecutaCli({"run", std::string(KWARP16_PASTA_EXEMPLOS) + "/teclado.mem", "--json",

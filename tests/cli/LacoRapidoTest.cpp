@@ -21,7 +21,7 @@ namespace {
 struct Cenario {
     bool compat;
     uint64_t limite, timer;
-    std::vector<uint32_t> entrada;
+    std::string entrada; // UTF-8, or bytes that are not
 };
 
 // A random program: mostly instructions that go on (few HLTs), registers pointing at the
@@ -97,7 +97,7 @@ TEST(LacoRapido, TerminaNaMesmaMaquinaQueComPassosSincronizados) {
         s.compat = caso % 5 == 4;
         s.limite = 1 + static_cast<uint64_t>(byte(g)) * 40;
         s.timer = byte(g) < 200 ? 1 + static_cast<uint64_t>(byte(g) % 50) : 0;
-        for (int i = byte(g) % 6; i > 0; --i) s.entrada.push_back(static_cast<uint32_t>(byte(g)));
+        for (int i = byte(g) % 6; i > 0; --i) s.entrada.push_back(static_cast<char>(byte(g)));
         auto inicial = std::make_unique<Maquina>();
         PreparaMaquina(*inicial, g, s.compat);
         if (s.timer == 0) inicial->IntervaloTimer = 100000; // no tick in real time

@@ -28,7 +28,7 @@ using teste::Cli;
 using teste::LeArquivo;
 using teste::Saida;
 
-class ListingPatchTest : public ::testing::Test {
+class ListingPatch : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string modelo = (fs::temp_directory_path() / "kwarp16-cli-lp-XXXXXX").string();
@@ -59,7 +59,7 @@ class ListingPatchTest : public ::testing::Test {
     fs::path pasta;
 };
 
-TEST_F(ListingPatchTest, ListingIsWhatSalvarTextoWrites) {
+TEST_F(ListingPatch, ListingEOQueSalvarTextoEscreve) {
     const std::string img = Grava("p.mem", Imagem(1, 0x10, {0x90, 0x81}));
     // The program's own writer, on the same memory, as reference.
     auto m = std::make_unique<Maquina>();
@@ -107,7 +107,7 @@ TEST_F(ListingPatchTest, ListingIsWhatSalvarTextoWrites) {
               "  10   90  81                   MOV R2, R1\r\n\r\n");
 }
 
-TEST_F(ListingPatchTest, ListingUsageAndFileErrors) {
+TEST_F(ListingPatch, ErrosDeUsoEDeArquivoDoListing) {
     const std::string img = Grava("p.mem", Imagem(1));
     Grava("errado.mem", {3, 'K', '1', '7', 0});
     Grava("curto.mem", {3, 'K', '1', '6', 0});
@@ -134,7 +134,7 @@ TEST_F(ListingPatchTest, ListingUsageAndFileErrors) {
     }
 }
 
-TEST_F(ListingPatchTest, PatchRunsTheBatchInTheFolder) {
+TEST_F(ListingPatch, PatchRodaOLoteNaPasta) {
     const auto lib = Imagem(1), a = Imagem(2), b = Imagem(3);
     auto patched = [&](std::vector<uint8_t> alvo, size_t inicio, size_t fim, size_t destino) {
         for (size_t k = 0; k <= fim - inicio; ++k)
@@ -189,7 +189,7 @@ TEST_F(ListingPatchTest, PatchRunsTheBatchInTheFolder) {
     }
 }
 
-TEST_F(ListingPatchTest, PatchStatusForErrorsInTargetsAndForFailures) {
+TEST_F(ListingPatch, StatusDoPatchParaErrosNosDestinosEParaFalhas) {
     Grava("lib.mem", Imagem(1));
     Grava("errado.mem", {3, 'k', '1', '6'});
     Saida s = Cli({"patch", "lib.mem", "0", "9", "0", "--dir", pasta.string()});
@@ -234,7 +234,7 @@ TEST_F(ListingPatchTest, PatchStatusForErrorsInTargetsAndForFailures) {
 }
 
 // A listing never replaces its own input or another memory image by mistake; --force does.
-TEST_F(ListingPatchTest, ListingRefusesToOverwriteAnImage) {
+TEST_F(ListingPatch, ListingSeRecusaASobrescreverUmaImagem) {
     const auto imagem = Imagem(1);
     const std::string img = Grava("p.mem", imagem), outra = Grava("q.mem", Imagem(2));
     fs::create_symlink("p.mem", pasta / "link.txt");
@@ -253,7 +253,7 @@ TEST_F(ListingPatchTest, ListingRefusesToOverwriteAnImage) {
     EXPECT_EQ(LeArquivo(pasta / "q.mem"), LeArquivo(pasta / "velha.txt"));
 }
 
-TEST_F(ListingPatchTest, PatchWorksInTheCurrentFolderByDefault) {
+TEST_F(ListingPatch, PatchTrabalhaNaPastaAtualPorPadrao) {
     const auto a = Imagem(2);
     Grava("lib.mem", Imagem(1));
     Grava("a.mem", a);

@@ -46,7 +46,7 @@ protected:
 
 const std::string Brancos36(36, ' ');
 
-TEST_F(Runner, HLTMostraODisplayEOsMessagensNoErro) {
+TEST_F(Runner, HLTMostraODisplayEAsMensagensNoErro) {
     // MOV #'O', @#65500 ; MOV #'K', @#65501 ; HLT
     const auto img = Imagem({{0, {0x93, 0xEF, 0x00, 'O', 0xFF, 0xDC, 0x93, 0xEF, 0x00, 'K', 0xFF, 0xDD, 0xF0}}});
     const Saida s = Cli({"run", img});

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using teste::Cli;
 using teste::LeArquivo;
 
-class SaidasTest : public ::testing::Test {
+class Saidas : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string modelo = (fs::temp_directory_path() / "kwarp16-saidas-XXXXXX").string();
@@ -52,7 +52,7 @@ class SaidasTest : public ::testing::Test {
     fs::path pasta;
 };
 
-TEST_F(SaidasTest, SaidaSobreEntradaOuOutraSaidaRecusadaSemEscreverNada) {
+TEST_F(Saidas, SaidaSobreEntradaOuOutraSaidaRecusadaSemEscreverNada) {
     struct Caso {
         std::vector<std::string> args; // "@" before a name puts it in the folder
         std::string erro;
@@ -110,7 +110,7 @@ TEST_F(SaidasTest, SaidaSobreEntradaOuOutraSaidaRecusadaSemEscreverNada) {
     }
 }
 
-TEST_F(SaidasTest, ForceEOutraImagemContinuamPermitidos) {
+TEST_F(Saidas, ForceEOutraImagemContinuamPermitidos) {
     const std::string s = (pasta / "s.asm").string(), outra = (pasta / "outra.mem").string();
     // -o and --save over another image are a save, as always.
     EXPECT_EQ(Cli({"build", s, "-o", outra}).status, 0);
@@ -125,7 +125,7 @@ TEST_F(SaidasTest, ForceEOutraImagemContinuamPermitidos) {
     EXPECT_EQ(Cli({"build", s, "-o", "/dev/null", "--listing", "/dev/null"}).status, 0);
 }
 
-TEST_F(SaidasTest, BuildQueFalhaNaoSubstituiNenhumaSaida) {
+TEST_F(Saidas, BuildQueFalhaNaoSubstituiNenhumaSaida) {
     // The listing cannot be written: the image already there stays as it was.
     const std::string s = (pasta / "s.asm").string(), imagem = (pasta / "ola.mem").string();
     const auto antes = Arquivos();
@@ -136,7 +136,7 @@ TEST_F(SaidasTest, BuildQueFalhaNaoSubstituiNenhumaSaida) {
     EXPECT_EQ(Arquivos(), antes);
 }
 
-TEST_F(SaidasTest, ContagensTemMaximoEIntervaloInvertidoEErro) {
+TEST_F(Saidas, ContagensTemMaximoEIntervaloInvertidoEErro) {
     const std::string ola = (pasta / "ola.mem").string(), t = (pasta / "t.csv").string();
     struct Caso {
         std::vector<std::string> args;

@@ -15,14 +15,14 @@
 namespace kwarp16 {
 namespace {
 
-TEST(ConjuntoInstrucoesTest, TextoDeBuscaDoMontadorTemCadaMnemonicoEmSuaPosicao) {
+TEST(ConjuntoInstrucoes, TextoDeBuscaDoMontadorTemCadaMnemonicoEmSuaPosicao) {
     EXPECT_EQ(TabelaMnemonicos,
               "NOP CCC SCC BR  BNE BEQ BPL BMI BVC BVS BCC BCS BGE BLT BGT BLE BHI BLS "
               "JMP SOB JSR RTS CLR NOT INC DEC NEG TST ROR ROL ASR ASL ADC SBC "
               "MOV ADD SUB CMP AND OR  HLT RTI ");
 }
 
-TEST(ConjuntoInstrucoesTest, CadaLinhaComSeuPrimeiroByte) {
+TEST(ConjuntoInstrucoes, CadaLinhaComSeuPrimeiroByte) {
     for (int i = 0; i < static_cast<int>(ConjuntoInstrucoes.size()); ++i) {
         const Instrucao& l = ConjuntoInstrucoes[i];
         SCOPED_TRACE(std::string(l.Mnemonico));
@@ -69,7 +69,7 @@ bool EscreveR7(const uint8_t* b, bool compat) {
 
 // For every first byte and every mode and register of its operands, in both modes: unless
 // the instruction writes R7, the PC advances by the disassembler's length.
-TEST(ConjuntoInstrucoesTest, AvancoDoPCEOTamanhoDesmontado) {
+TEST(ConjuntoInstrucoes, AvancoDoPCEOTamanhoDesmontado) {
     constexpr uint16_t Inicio = 0x1000;
     auto m = std::make_unique<Maquina>();
     teste::PainelGravador painel;

@@ -22,7 +22,7 @@ std::string Texto(const Caso& c, int32_t& prox) {
     return Desmonta(b, c.decimal, c.compat, prox);
 }
 
-TEST(DesmontaTest, Tabela) {
+TEST(Desmonta, Tabela) {
     const Caso casos[] = {
         {{0x00}, "NOP", 1},
         {{0x0F}, "NOP", 1},
@@ -74,7 +74,7 @@ TEST(DesmontaTest, Tabela) {
     }
 }
 
-TEST(DesmontaTest, TodoPrimeiroByteDaUmTextoEUmTamanhoCoerente) {
+TEST(Desmonta, TodoPrimeiroByteDaUmTextoEUmTamanhoCoerente) {
     for (int b0 = 0; b0 < 256; ++b0) {
         for (int b1 : {0x00, 0x17, 0x1F, 0x2F, 0x3F, 0xC7, 0xFF}) {
             uint8_t b[6] = {static_cast<uint8_t>(b0), static_cast<uint8_t>(b1), 1, 2, 3, 4};
@@ -86,7 +86,7 @@ TEST(DesmontaTest, TodoPrimeiroByteDaUmTextoEUmTamanhoCoerente) {
     }
 }
 
-TEST(DesmontaTest, NoFimDaMemoriaOsBytesVemDoInicio) {
+TEST(Desmonta, NoFimDaMemoriaOsBytesVemDoInicio) {
     Maquina m;
     m.Memoria[65534] = 0x40;
     m.Memoria[65535] = 0x1F;

@@ -108,7 +108,7 @@ std::string Hexa(const uint8_t* b, size_t n) {
     return s;
 }
 
-TEST(IdaEVoltaTest, TodoPrimeiroByte) {
+TEST(IdaEVolta, TodoPrimeiroByte) {
     // Extra words that reach every digit class, "A" at the front included in hexadecimal.
     const uint8_t palavras[][4] = {{0x00, 0x00, 0xFF, 0xFF},
                                    {0x00, 0x05, 0x00, 0x64},

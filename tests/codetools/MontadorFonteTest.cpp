@@ -89,7 +89,7 @@ const CasoBytes CasosBytes[] = {
     {"  ; only a comment\n\nRTS R0 ; and one after\n", 0, {0x70}},
 };
 
-TEST(MontadorFonteTest, CadaComandoDaOsSeusBytes) {
+TEST(MontadorFonte, CadaComandoDaOsSeusBytes) {
     for (const CasoBytes& c : CasosBytes) {
         SCOPED_TRACE(c.fonte);
         const MontagemFonte m = MontaFonte(c.fonte, false);
@@ -101,7 +101,7 @@ TEST(MontadorFonteTest, CadaComandoDaOsSeusBytes) {
     }
 }
 
-TEST(MontadorFonteTest, RotulosEPrimeiroEnderecoEscrito) {
+TEST(MontadorFonte, RotulosEPrimeiroEnderecoEscrito) {
     const MontagemFonte m =
         MontaFonte(".org 300\nInicio: MOV #Dados, R0\n  HLT\nDados: .byte 1\nTam = 5\n", false);
     ASSERT_TRUE(m.Ok()) << Erros(m);
@@ -126,7 +126,7 @@ TEST(MontadorFonteTest, RotulosEPrimeiroEnderecoEscrito) {
     EXPECT_TRUE(MontaFonte("laco: BR LACO", false).Ok());
 }
 
-TEST(MontadorFonteTest, RtiSoExisteForaDoModoDeCompatibilidade) {
+TEST(MontadorFonte, RtiSoExisteForaDoModoDeCompatibilidade) {
     EXPECT_TRUE(MontaFonte("RTI", false).Ok());
     const MontagemFonte m = MontaFonte("  RTI", true);
     ASSERT_EQ(m.Erros.size(), 1u);
@@ -218,7 +218,7 @@ const CasoErro CasosErro[] = {
     {".org fora", ".org 65536", 1, 6, "Endereço fora da memória (65536): esperado de 0 a 65535."},
 };
 
-TEST(MontadorFonteTest, CadaErroComLinhaEColuna) {
+TEST(MontadorFonte, CadaErroComLinhaEColuna) {
     for (const CasoErro& c : CasosErro) {
         SCOPED_TRACE(c.tipo);
         const MontagemFonte m = MontaFonte(c.fonte, false);
@@ -246,7 +246,7 @@ std::string Repete(const std::string& s, int n) {
 
 // Inputs no one writes by hand: nesting, texts and lines far longer than a program needs.
 // Each is refused with an error at its place, or assembled, never a crash.
-TEST(MontadorFonteTest, EntradasExtremasTemLimitesComColuna) {
+TEST(MontadorFonte, EntradasExtremasTemLimitesComColuna) {
     const std::string fundo =
         "Expressão aninhada demais: mais de 256 níveis de parênteses e sinais.";
     const std::string longo = "Texto longo demais: passa de 65536 bytes.";
@@ -298,7 +298,7 @@ TEST(MontadorFonteTest, EntradasExtremasTemLimitesComColuna) {
 
 // What a message quotes of the source never reaches a terminal as a control: NUL, ESC, DEL,
 // C1 controls and the bytes of invalid UTF-8 are written out; other characters stay.
-TEST(MontadorFonteTest, MensagensMostramControlesEBytesInvalidosEscapados) {
+TEST(MontadorFonte, MensagensMostramControlesEBytesInvalidosEscapados) {
     const std::pair<std::string, std::string> casos[] = {
         {std::string("MOV #1, R0\0", 11), "Caractere inesperado (\\x00)."},
         {"\x1b[2J", "Caractere inesperado (\\x1B)."},
@@ -327,7 +327,7 @@ TEST(MontadorFonteTest, MensagensMostramControlesEBytesInvalidosEscapados) {
     }
 }
 
-TEST(MontadorFonteTest, TodosOsErrosDeUmaVezAte50) {
+TEST(MontadorFonte, TodosOsErrosDeUmaVezAte50) {
     const MontagemFonte tres = MontaFonte("FOO\nBR longe\nNOP\n.byte 300\n", false);
     ASSERT_EQ(tres.Erros.size(), 3u);
     EXPECT_EQ(tres.Erros[0].Linha, 1);
@@ -353,7 +353,7 @@ TEST(MontadorFonteTest, TodosOsErrosDeUmaVezAte50) {
     }
 }
 
-TEST(MontadorFonteTest, ColunasContamCaracteresEFimDeLinhaCrLf) {
+TEST(MontadorFonte, ColunasContamCaracteresEFimDeLinhaCrLf) {
     const MontagemFonte m = MontaFonte("; ção\r\n.ascii \"ãé\" ; ok\r\n\t.byte 300\r\n", false);
     ASSERT_EQ(m.Erros.size(), 1u);
     EXPECT_EQ(m.Erros[0].Linha, 3);
@@ -362,7 +362,7 @@ TEST(MontadorFonteTest, ColunasContamCaracteresEFimDeLinhaCrLf) {
 }
 
 // The mnemonics the source layer knows are exactly those the disassembler writes.
-TEST(MontadorFonteTest, MnemonicosSaoOsDoDesmontador) {
+TEST(MontadorFonte, MnemonicosSaoOsDoDesmontador) {
     std::set<std::string> doDesmontador;
     for (int b0 = 0; b0 < 256; ++b0) {
         for (bool compat : {false, true}) {
@@ -381,7 +381,7 @@ TEST(MontadorFonteTest, MnemonicosSaoOsDoDesmontador) {
     EXPECT_EQ(daFonte, doDesmontador);
 }
 
-TEST(MontadorFonteTest, ListagemESimbolos) {
+TEST(MontadorFonte, ListagemESimbolos) {
     const std::string fonte =
         "; soma\ninicio: MOV #texto, R0\n        HLT\ntexto:  .ascii \"Kwarp 16\"\nTam = 3\n";
     const MontagemFonte m = MontaFonte(fonte, false);
@@ -419,7 +419,7 @@ std::vector<uint8_t> ImagemAleatoria(std::mt19937& gerador) {
     return imagem;
 }
 
-TEST(DesmontadorFonteTest, IdaEVoltaEmImagensAleatorias) {
+TEST(DesmontadorFonte, IdaEVoltaEmImagensAleatorias) {
     std::mt19937 gerador(1615);
     for (int rodada = 0; rodada < 4; ++rodada) {
         for (bool compat : {false, true}) {
@@ -442,7 +442,7 @@ TEST(DesmontadorFonteTest, IdaEVoltaEmImagensAleatorias) {
     }
 }
 
-TEST(DesmontadorFonteTest, IdaEVoltaDeUmaFaixa) {
+TEST(DesmontadorFonte, IdaEVoltaDeUmaFaixa) {
     std::mt19937 gerador(42);
     std::uniform_int_distribution<int> endereco(0, 65535);
     const std::vector<uint8_t> imagem = ImagemAleatoria(gerador);
@@ -459,7 +459,7 @@ TEST(DesmontadorFonteTest, IdaEVoltaDeUmaFaixa) {
     }
 }
 
-TEST(DesmontadorFonteTest, RotulosParaOsAlvos) {
+TEST(DesmontadorFonte, RotulosParaOsAlvos) {
     std::vector<uint8_t> imagem(65536, 0);
     const MontagemFonte programa = MontaFonte(".org 256\n"
                                               "inicio: MOV #10, R1\n"

@@ -198,7 +198,7 @@ std::string Hexa(const Bytes& b) {
     return s;
 }
 
-TEST(MontaInstrucaoTest, Tabela) {
+TEST(MontaInstrucao, Tabela) {
     auto m = std::make_unique<Maquina>();
     for (const Caso& c : Casos) {
         SCOPED_TRACE(std::string("\"") + c.linha + "\" at " + std::to_string(c.endereco) +
@@ -228,7 +228,7 @@ TEST(MontaInstrucaoTest, Tabela) {
     }
 }
 
-TEST(MontaInstrucaoTest, SoBytesDiferentesMarcamAMemoriaModificada) {
+TEST(MontaInstrucao, SoBytesDiferentesMarcamAMemoriaModificada) {
     auto m = std::make_unique<Maquina>();
     teste::PainelGravador painel;
     m->Memoria[10] = 0x93;
@@ -254,7 +254,7 @@ TEST(MontaInstrucaoTest, SoBytesDiferentesMarcamAMemoriaModificada) {
     EXPECT_EQ(m->Memoria[13], 0x0B);
 }
 
-TEST(MontaInstrucaoTest, LinhasLongasENumerosGrandes) {
+TEST(MontaInstrucao, LinhasLongasENumerosGrandes) {
     auto m = std::make_unique<Maquina>();
     const std::string longa(100000, '9');
     const std::string muitos = [] {

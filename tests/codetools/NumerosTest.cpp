@@ -5,7 +5,7 @@
 namespace kwarp16 {
 namespace {
 
-TEST(FormataNumeroTest, Bases) {
+TEST(FormataNumero, Bases) {
     struct {
         int32_t v;
         const char *dec, *hex;
@@ -17,7 +17,7 @@ TEST(FormataNumeroTest, Bases) {
     EXPECT_EQ(FormataNumero(-5, true), "-5");
 }
 
-TEST(LeNumeroTest, Casos) {
+TEST(LeNumero, Casos) {
     struct {
         const char* texto;
         bool decimal;
@@ -46,7 +46,7 @@ TEST(LeNumeroTest, Casos) {
     }
 }
 
-TEST(LeHexaTest, InvalidoEMenos65535) {
+TEST(LeHexa, InvalidoEMenos65535) {
     EXPECT_EQ(LeHexa("zz"), NumeroInvalido);
     EXPECT_EQ(LeHexa(""), NumeroInvalido);
     EXPECT_EQ(LeHexa("-1"), -1);

@@ -20,7 +20,7 @@ struct Caso {
 
 constexpr int Falha = -1;
 
-TEST(LeOperandoTest, FormasEMensagens) {
+TEST(LeOperando, FormasEMensagens) {
     const Caso casos[] = {
         // Every form.
         {"r3", 0, 3, {}},

@@ -13,9 +13,9 @@ const QColor Apagado(0, 128, 0);
 const QColor Preto(0, 0, 0);
 const QColor Fundo(255, 0, 255);
 
-class BitsTest : public teste::TesteComponente {};
+class Bits : public teste::TesteComponente {};
 
-TEST_F(BitsTest, ValoresIniciais) {
+TEST_F(Bits, ValoresIniciais) {
     TBits b;
     EXPECT_EQ(b.Leds(), 8);
     EXPECT_EQ(b.Offset(), 1);
@@ -25,7 +25,7 @@ TEST_F(BitsTest, ValoresIniciais) {
 }
 
 // A circle of 5: a black outline round the fill, the corners left to the parent.
-TEST_F(BitsTest, Circulo) {
+TEST_F(Bits, Circulo) {
     const char* const Circulo[5] = {".###.", "#ooo#", "#ooo#", "#ooo#", ".###."};
     for (int valor : {1, 0}) {
         auto pai = teste::NovoFundo(5, 5, Fundo);
@@ -48,7 +48,7 @@ TEST_F(BitsTest, Circulo) {
 
 // Which circles are lit (read at each circle's centre), and that nothing is drawn in the
 // gaps between circles nor right of the last one.
-TEST_F(BitsTest, BitsDaFileira) {
+TEST_F(Bits, BitsDaFileira) {
     const struct {
         const char* Nome;
         int Leds, Offset, Size, Value;
@@ -91,7 +91,7 @@ TEST_F(BitsTest, BitsDaFileira) {
 }
 
 // Sixteen touching circles of 5 cover exactly 80 pixels, as under a register readout.
-TEST_F(BitsTest, CirculosEncostados) {
+TEST_F(Bits, CirculosEncostados) {
     auto pai = teste::NovoFundo(97, 5, Fundo);
     auto* b = new TBits(pai.get());
     b->resize(97, 5);
@@ -108,7 +108,7 @@ TEST_F(BitsTest, CirculosEncostados) {
 
 // At a device pixel ratio of 2 each circle is drawn on the device's pixels: round at 10
 // device pixels, its outline two of them thick, the gaps between circles left to the parent.
-TEST_F(BitsTest, Razao2CirculosNosPixelsDoDispositivo) {
+TEST_F(Bits, Razao2CirculosNosPixelsDoDispositivo) {
     auto pai = teste::NovoFundo(47, 5, Fundo);
     auto* b = new TBits(pai.get());
     b->SetValue(0xA5);
@@ -136,7 +136,7 @@ TEST_F(BitsTest, Razao2CirculosNosPixelsDoDispositivo) {
     }
 }
 
-TEST_F(BitsTest, NoMaximoTrintaEUmLeds) {
+TEST_F(Bits, NoMaximoTrintaEUmLeds) {
     const struct {
         int Pedido, Guardado;
     } casos[] = {{40, 31}, {32, 31}, {31, 31}, {0, 0}, {16, 16}};
@@ -147,7 +147,7 @@ TEST_F(BitsTest, NoMaximoTrintaEUmLeds) {
     }
 }
 
-TEST_F(BitsTest, RepintaSoQuandoMuda) {
+TEST_F(Bits, RepintaSoQuandoMuda) {
     using B = TBits;
     teste::VerificaPedidosDeRepintura<B>({
         {"Value", [](B& b) { b.SetValue(0); }, [](B& b) { b.SetValue(5); }},

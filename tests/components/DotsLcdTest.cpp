@@ -36,9 +36,9 @@ std::string GlifoDe(const QString& valor) {
 
 const std::string Branco(35, '.');
 
-class DotsLcdTest : public teste::TesteComponente {};
+class DotsLcd : public teste::TesteComponente {};
 
-TEST_F(DotsLcdTest, ValoresIniciais) {
+TEST_F(DotsLcd, ValoresIniciais) {
     TDotsLcd d;
     EXPECT_EQ(d.size(), QSize(23, 30));
     EXPECT_EQ(d.Alignment(), TAlinhamento::Esquerda);
@@ -56,7 +56,7 @@ TEST_F(DotsLcdTest, ValoresIniciais) {
 
 // A lit dot is a 4 x 4 disc in ColorMid with a 2 x 2 centre in ColorOn; an unlit dot the same
 // disc in ColorOff; the corners of each dot's box and the rest of the control are background.
-TEST_F(DotsLcdTest, PontosAoPixel) {
+TEST_F(DotsLcd, PontosAoPixel) {
     const char* const Aceso[4] = {".MM.", "MOOM", "MOOM", ".MM."};
     TDotsLcd d;
     d.resize(26, 34);
@@ -78,7 +78,7 @@ TEST_F(DotsLcdTest, PontosAoPixel) {
 
 // At a device pixel ratio of 2 each dot is a disc of 8 device pixels with a centre of 4,
 // drawn on the device's pixels, inside its own 4 x 4 box.
-TEST_F(DotsLcdTest, Razao2PontosNosPixelsDoDispositivo) {
+TEST_F(DotsLcd, Razao2PontosNosPixelsDoDispositivo) {
     TDotsLcd d;
     d.resize(65, 30);
     d.SetPlaces(3);
@@ -99,7 +99,7 @@ TEST_F(DotsLcdTest, Razao2PontosNosPixelsDoDispositivo) {
         }
 }
 
-TEST_F(DotsLcdTest, Glifos) {
+TEST_F(DotsLcd, Glifos) {
     const std::string A = GlifoDe("A");
     EXPECT_EQ(std::count(A.begin(), A.end(), '#'), 18);
     EXPECT_EQ(std::count(A.begin(), A.end(), '.'), 17);
@@ -117,7 +117,7 @@ TEST_F(DotsLcdTest, Glifos) {
 }
 
 // Every printable character other than the space has a glyph of its own.
-TEST_F(DotsLcdTest, TodosOsImprimiveisDistintos) {
+TEST_F(DotsLcd, TodosOsImprimiveisDistintos) {
     std::set<std::string> vistos;
     for (char16_t codigo = 33; codigo <= 126; ++codigo) {
         const std::string g = GlifoDe(QString(QChar(codigo)));
@@ -127,13 +127,13 @@ TEST_F(DotsLcdTest, TodosOsImprimiveisDistintos) {
     }
 }
 
-TEST_F(DotsLcdTest, CodigosSemGlifo) {
+TEST_F(DotsLcd, CodigosSemGlifo) {
     for (char16_t codigo : {0, 1, 31, 32, 127, 128, 200, 255, 0x263A})
         EXPECT_EQ(GlifoDe(QString(QChar(codigo))), Branco) << "code " << int(codigo);
 }
 
 // The glyphs the row shows, and that nothing is drawn right of its last cell.
-TEST_F(DotsLcdTest, TextoDaFileira) {
+TEST_F(DotsLcd, TextoDaFileira) {
     const struct {
         const char* Nome;
         QString Valor;
@@ -170,7 +170,7 @@ TEST_F(DotsLcdTest, TextoDaFileira) {
 
 // The row drawn at its start for each alignment: the same pixels as a left-aligned row,
 // shifted.
-TEST_F(DotsLcdTest, Alinhamento) {
+TEST_F(DotsLcd, Alinhamento) {
     TDotsLcd referencia;
     referencia.resize(50, 34);
     referencia.SetPlaces(2);
@@ -203,7 +203,7 @@ TEST_F(DotsLcdTest, Alinhamento) {
     }
 }
 
-TEST_F(DotsLcdTest, TransparenteMostraOFundo) {
+TEST_F(DotsLcd, TransparenteMostraOFundo) {
     const QColor Fundo(255, 0, 0);
     const QColor Cinza(128, 128, 128);
     for (bool transparente : {false, true}) {
@@ -225,7 +225,7 @@ TEST_F(DotsLcdTest, TransparenteMostraOFundo) {
     }
 }
 
-TEST_F(DotsLcdTest, CoresDosPontos) {
+TEST_F(DotsLcd, CoresDosPontos) {
     TDotsLcd d;
     d.SetColorMid(QColor(10, 20, 30));
     d.SetColorOn(QColor(40, 50, 60));
@@ -237,7 +237,7 @@ TEST_F(DotsLcdTest, CoresDosPontos) {
     EXPECT_EQ(Cor(img, 2 + 3, 2 + 2), Cor(QColor(70, 80, 90)));
 }
 
-TEST_F(DotsLcdTest, RepintaSoQuandoMuda) {
+TEST_F(DotsLcd, RepintaSoQuandoMuda) {
     using D = TDotsLcd;
     teste::VerificaPedidosDeRepintura<D>({
         {"Places", [](D& d) { d.SetPlaces(1); }, [](D& d) { d.SetPlaces(3); }},
@@ -256,7 +256,7 @@ TEST_F(DotsLcdTest, RepintaSoQuandoMuda) {
 }
 
 // A new text is painted at once, before any event is handled; the same text paints nothing.
-TEST_F(DotsLcdTest, ValuePintaNaHora) {
+TEST_F(DotsLcd, ValuePintaNaHora) {
     auto janela = teste::NovoFundo(100, 40, Preto);
     auto* d = new TDotsLcd(janela.get());
     teste::MostraEEspera(*janela);

@@ -81,9 +81,9 @@ std::string LeFileira(const QImage& img, const TLcd& l, int x0, int celulas) {
     return s;
 }
 
-class LcdTest : public teste::TesteComponente {};
+class Lcd : public teste::TesteComponente {};
 
-TEST_F(LcdTest, ValoresIniciais) {
+TEST_F(Lcd, ValoresIniciais) {
     TLcd l;
     EXPECT_EQ(l.size(), QSize(16, 21));
     EXPECT_EQ(l.Alignment(), TAlinhamento::Esquerda);
@@ -100,7 +100,7 @@ TEST_F(LcdTest, ValoresIniciais) {
 
 // Every pixel of the control: the segments of 8 all lit, of a space all unlit, the rest
 // background.
-TEST_F(LcdTest, SegmentosAoPixel) {
+TEST_F(Lcd, SegmentosAoPixel) {
     const struct {
         const char* Valor;
         QColor Cor;
@@ -123,7 +123,7 @@ TEST_F(LcdTest, SegmentosAoPixel) {
 // At a device pixel ratio of 2 the segments are drawn in device pixels: the same picture
 // away from the edges, in the same colours, but the tapered ends step one device pixel per
 // device row instead of in 2 x 2 blocks.
-TEST_F(LcdTest, Razao2DesenhaNosPixelsDoDispositivo) {
+TEST_F(Lcd, Razao2DesenhaNosPixelsDoDispositivo) {
     for (const char* valor : {"8", " ", "7", "A5"}) {
         SCOPED_TRACE(valor);
         TLcd l;
@@ -149,7 +149,7 @@ TEST_F(LcdTest, Razao2DesenhaNosPixelsDoDispositivo) {
     }
 }
 
-TEST_F(LcdTest, DigitosHexadecimais) {
+TEST_F(Lcd, DigitosHexadecimais) {
     for (const auto& d : Digitos) {
         TLcd l;
         l.SetValue(QString(QChar(d.C)));
@@ -158,7 +158,7 @@ TEST_F(LcdTest, DigitosHexadecimais) {
 }
 
 // Which characters the row shows, and that nothing is drawn right of its last cell.
-TEST_F(LcdTest, TextoDaFileira) {
+TEST_F(Lcd, TextoDaFileira) {
     const struct {
         const char* Nome;
         QString Valor;
@@ -195,7 +195,7 @@ TEST_F(LcdTest, TextoDaFileira) {
 
 // All lit segments are drawn before any unlit one: where cells overlap, the unlit segments
 // of the first cell cover the lit ones of the second.
-TEST_F(LcdTest, ApagadosPorCimaDosAcesos) {
+TEST_F(Lcd, ApagadosPorCimaDosAcesos) {
     TLcd l;
     l.resize(40, 21);
     l.SetPlaces(2);
@@ -209,7 +209,7 @@ TEST_F(LcdTest, ApagadosPorCimaDosAcesos) {
 
 // The row's start for each alignment, seen on the top line of an 8 (columns 1..10 of the
 // cell) across the whole control.
-TEST_F(LcdTest, Alinhamento) {
+TEST_F(Lcd, Alinhamento) {
     const struct {
         TAlinhamento Alinhamento;
         int Largura;
@@ -237,7 +237,7 @@ TEST_F(LcdTest, Alinhamento) {
 }
 
 // A right-aligned row wider than the control starts left of it: its first cells are cut.
-TEST_F(LcdTest, FileiraCortadaAEsquerda) {
+TEST_F(Lcd, FileiraCortadaAEsquerda) {
     TLcd l;
     l.resize(40, 21);
     l.SetAlignment(TAlinhamento::Direita);
@@ -251,7 +251,7 @@ TEST_F(LcdTest, FileiraCortadaAEsquerda) {
     EXPECT_EQ(Cor(img, 0 + 6, 2 + 12), Cor(Aceso));
 }
 
-TEST_F(LcdTest, TransparenteMostraOFundo) {
+TEST_F(Lcd, TransparenteMostraOFundo) {
     const QColor Fundo(255, 0, 0);
     const QColor Azul(0, 0, 255);
     for (bool transparente : {false, true}) {
@@ -275,7 +275,7 @@ TEST_F(LcdTest, TransparenteMostraOFundo) {
     }
 }
 
-TEST_F(LcdTest, CoresDosSegmentos) {
+TEST_F(Lcd, CoresDosSegmentos) {
     TLcd l;
     l.SetLcdColor(QColor(255, 255, 0));
     l.SetLcdBackColor(QColor(0, 96, 0));
@@ -285,7 +285,7 @@ TEST_F(LcdTest, CoresDosSegmentos) {
     EXPECT_EQ(Cor(img, 2 + 5, 2 + 8), Cor(QColor(0, 96, 0)));
 }
 
-TEST_F(LcdTest, RepintaSoQuandoMuda) {
+TEST_F(Lcd, RepintaSoQuandoMuda) {
     using L = TLcd;
     teste::VerificaPedidosDeRepintura<L>({
         {"Value", [](L& l) { l.SetValue(QStringLiteral("0")); }, [](L& l) { l.SetValue("12"); }},
@@ -305,7 +305,7 @@ TEST_F(LcdTest, RepintaSoQuandoMuda) {
     });
 }
 
-TEST_F(LcdTest, DuploCliqueAvisaQuemOuve) {
+TEST_F(Lcd, DuploCliqueAvisaQuemOuve) {
     TLcd l;
     int cliques = 0;
     QObject::connect(&l, &TControleGrafico::DuploClique, [&] { ++cliques; });

@@ -15,15 +15,15 @@ bool NoDisco(int x, int y) {
     return x >= margem && x < 15 - margem;
 }
 
-class LedTest : public teste::TesteComponente {};
+class Led : public teste::TesteComponente {};
 
-TEST_F(LedTest, ValoresIniciais) {
+TEST_F(Led, ValoresIniciais) {
     TLed led;
     EXPECT_TRUE(led.Lit());
     EXPECT_EQ(led.size(), QSize(15, 15));
 }
 
-TEST_F(LedTest, Imagens) {
+TEST_F(Led, Imagens) {
     for (const char* nome : {"IMGLEDON", "IMGLEDOFF", "IMGMASK"})
         EXPECT_EQ(CarregaBitmap(nome).size(), QSize(15, 15)) << nome;
     EXPECT_EQ(CarregaMascara("IMGMASK").depth(), 1);
@@ -32,7 +32,7 @@ TEST_F(LedTest, Imagens) {
 
 // Every pixel: outside the disc the parent's background, whatever its colour; inside it the
 // image, black included.
-TEST_F(LedTest, DesenhadoPelaMascara) {
+TEST_F(Led, DesenhadoPelaMascara) {
     for (bool aceso : {true, false})
         for (const QColor& fundo : {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 0, 0)}) {
             auto pai = teste::NovoFundo(15, 15, fundo);
@@ -48,7 +48,7 @@ TEST_F(LedTest, DesenhadoPelaMascara) {
         }
 }
 
-TEST_F(LedTest, PixelsDasImagens) {
+TEST_F(Led, PixelsDasImagens) {
     const QColor Fundo(255, 0, 0);
     const struct {
         bool Aceso;
@@ -87,7 +87,7 @@ TEST_F(LedTest, PixelsDasImagens) {
 
 // At a device pixel ratio of 2 the LED is drawn as shapes on the device's pixels, smooth at
 // the rim, not the 15 x 15 picture enlarged; outside the disc the parent's background stays.
-TEST_F(LedTest, Razao2DesenhadoNosPixelsDoDispositivo) {
+TEST_F(Led, Razao2DesenhadoNosPixelsDoDispositivo) {
     const QColor Fundo(255, 0, 0);
     QImage imagens[2];
     for (bool aceso : {true, false}) {
@@ -120,7 +120,7 @@ TEST_F(LedTest, Razao2DesenhadoNosPixelsDoDispositivo) {
     EXPECT_NE(imagens[0], imagens[1]);
 }
 
-TEST_F(LedTest, RepintaSoQuandoMuda) {
+TEST_F(Led, RepintaSoQuandoMuda) {
     teste::VerificaPedidosDeRepintura<TLed>({
         {"Lit", [](TLed& l) { l.SetLit(true); }, [](TLed& l) { l.SetLit(false); }},
         {"Lit again", [](TLed& l) { l.SetLit(false); }, [](TLed& l) { l.SetLit(true); }},

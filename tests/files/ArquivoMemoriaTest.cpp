@@ -40,7 +40,7 @@ Registradores Registros(const Maquina& m) {
             m.FlagC, m.Breakpoint, m.ContAcessos, m.ContInstrucoes};
 }
 
-class ArquivoMemoriaTest : public ::testing::Test {
+class ArquivoMemoria : public ::testing::Test {
   protected:
     void SetUp() override {
         for (size_t a = 0; a < TamanhoMemoria; ++a)
@@ -57,7 +57,7 @@ class ArquivoMemoriaTest : public ::testing::Test {
     teste::TPastaTemporaria pasta;
 };
 
-TEST_F(ArquivoMemoriaTest, EveryLengthWithTheRightSignature) {
+TEST_F(ArquivoMemoria, CadaTamanhoComAAssinaturaCerta) {
     struct Caso {
         size_t Tamanho;
         ResultadoCarga Resultado;
@@ -98,7 +98,7 @@ TEST_F(ArquivoMemoriaTest, EveryLengthWithTheRightSignature) {
 
 // A refused file changes nothing: no memory byte, no refresh, and the unsaved-changes mark
 // keeps its value (so the exit question still offers the hand edits for saving).
-TEST_F(ArquivoMemoriaTest, RefusedFilesLeaveMemoryAndTheMarkAlone) {
+TEST_F(ArquivoMemoria, ArquivosRecusadosNaoMexemNaMemoriaNemNaMarca) {
     auto comAssinatura = [](std::vector<uint8_t> b, size_t i, uint8_t valor) {
         b[i] = valor;
         return b;
@@ -146,7 +146,7 @@ TEST_F(ArquivoMemoriaTest, RefusedFilesLeaveMemoryAndTheMarkAlone) {
     }
 }
 
-TEST_F(ArquivoMemoriaTest, FilesThatCannotBeOpenedOrReadGiveTheSystemsReason) {
+TEST_F(ArquivoMemoria, ArquivosQueNaoAbremOuNaoSeLeemDaoARazaoDoSistema) {
     std::filesystem::create_directory(pasta / "pasta.mem");
     struct Caso {
         std::string Caminho, Razao;
@@ -168,7 +168,7 @@ TEST_F(ArquivoMemoriaTest, FilesThatCannotBeOpenedOrReadGiveTheSystemsReason) {
     }
 }
 
-TEST_F(ArquivoMemoriaTest, SaveWritesTheCompleteImageAndLoadRestoresIt) {
+TEST_F(ArquivoMemoria, SalvarEscreveAImagemCompletaECarregarARestaura) {
     for (size_t a = 0; a < TamanhoMemoria; ++a)
         m->Memoria[a] = BytePadrao(a, 9);
     const auto salva = m->Memoria;
@@ -196,7 +196,7 @@ TEST_F(ArquivoMemoriaTest, SaveWritesTheCompleteImageAndLoadRestoresIt) {
 }
 
 // Replacing a file keeps what the old one was: its permissions, and a link that named it.
-TEST_F(ArquivoMemoriaTest, SaveReplacesTheFileALinkNamesAndKeepsItsPermissions) {
+TEST_F(ArquivoMemoria, SalvarSubstituiOArquivoQueUmLinkNomeiaEMantemSuasPermissoes) {
     namespace fs = std::filesystem;
     GravaBytes(pasta / "alvo.mem", {1, 2, 3});
     fs::permissions(pasta / "alvo.mem",
@@ -210,7 +210,7 @@ TEST_F(ArquivoMemoriaTest, SaveReplacesTheFileALinkNamesAndKeepsItsPermissions) 
     EXPECT_EQ(painel.Mensagens, std::vector<std::string>{"Arquivo link.mem (KWARP 16) salvo."});
 }
 
-TEST_F(ArquivoMemoriaTest, AFailedSaveLeavesTheOldFileAsItWas) {
+TEST_F(ArquivoMemoria, SalvarQueFalhaDeixaOArquivoAntigoComoEstava) {
     const auto antigo = BytesImagem(TamanhoImagem, 77);
     GravaBytes(pasta / "prog.mem", antigo);
     std::filesystem::create_directory(pasta / "pasta.mem");
@@ -249,7 +249,7 @@ TEST_F(ArquivoMemoriaTest, AFailedSaveLeavesTheOldFileAsItWas) {
 // A named pipe or a device in place of a file never blocks a file operation and is never
 // read as an image: loads refuse it at once with the kind of file named, and saves of an
 // image or a listing into a pipe that nobody reads fail instead of waiting.
-TEST_F(ArquivoMemoriaTest, PipesAndDevicesNeverBlockAndAreNotImages) {
+TEST_F(ArquivoMemoria, PipesEDispositivosNuncaBloqueiamENaoSaoImagens) {
     teste::TLimiteTempo limite(20);
     ASSERT_EQ(mkfifo((pasta / "x.mem").c_str(), 0600), 0);
     struct Caso {
@@ -293,7 +293,7 @@ TEST_F(ArquivoMemoriaTest, PipesAndDevicesNeverBlockAndAreNotImages) {
 // A folder that refuses new files (the temporary file of a safe replacement) does not stop
 // the save of a file that accepts writing: it is rewritten in place. When neither works, the
 // error names the folder.
-TEST_F(ArquivoMemoriaTest, AFolderThatRefusesNewFilesRewritesInPlace) {
+TEST_F(ArquivoMemoria, NumaPastaQueRecusaArquivosNovosReescreveNoLugar) {
     namespace fs = std::filesystem;
     for (size_t a = 0; a < TamanhoMemoria; ++a)
         m->Memoria[a] = BytePadrao(a, 3);
@@ -322,7 +322,7 @@ TEST_F(ArquivoMemoriaTest, AFolderThatRefusesNewFilesRewritesInPlace) {
 // a link that names a file not there yet gets that file and stays a link; the owner stays,
 // handed back to them where the system allows it and by a rewrite in place where it does not
 // (run as root: a file of another user; root's file saved by another user).
-TEST_F(ArquivoMemoriaTest, SaveKeepsNamesLinksAndOwners) {
+TEST_F(ArquivoMemoria, SalvarMantemNomesLinksEDonos) {
     namespace fs = std::filesystem;
     const std::string longo = std::string(251, 'n') + ".mem";
     ASSERT_TRUE(SalvaArquivo(*m, painel, dialogos, pasta / longo)) << dialogos.Erros.at(0);
@@ -365,7 +365,7 @@ TEST_F(ArquivoMemoriaTest, SaveKeepsNamesLinksAndOwners) {
 
 // A save killed midway leaves its temporary file; the next save in that folder removes those
 // of processes that no longer run, and only those.
-TEST_F(ArquivoMemoriaTest, StaleTemporaryFilesAreRemovedAtTheNextSave) {
+TEST_F(ArquivoMemoria, TemporariosAbandonadosSaoRemovidosNoProximoSalvar) {
     const std::string morto = ".kwarp16-2147483646-0.tmp"; // above any process id
     const std::string vivo = ".kwarp16-" + std::to_string(getppid()) + "-3.tmp";
     for (const std::string& nome : {morto, vivo, std::string(".kwarp16-x-0.tmp"),
@@ -379,7 +379,7 @@ TEST_F(ArquivoMemoriaTest, StaleTemporaryFilesAreRemovedAtTheNextSave) {
 
 // A file written through GravacaoSegura (the trace, build's outputs) replaces the old one
 // only when concluded: until then, and after a process killed midway, the old one is whole.
-TEST_F(ArquivoMemoriaTest, AStagedWriteReplacesTheOldFileOnlyWhenConcluded) {
+TEST_F(ArquivoMemoria, EscritaEmEtapasSoSubstituiOArquivoAntigoAoSerConcluida) {
     const std::string alvo = pasta / "t.csv";
     GravaBytes(alvo, BytesImagem(100, 1));
     const auto antigo = LeBytes(alvo);
@@ -418,7 +418,7 @@ TEST_F(ArquivoMemoriaTest, AStagedWriteReplacesTheOldFileOnlyWhenConcluded) {
     EXPECT_EQ(pasta.Nomes(), (std::vector<std::string>{"prog.mem", "t.csv"}));
 }
 
-TEST_F(ArquivoMemoriaTest, NamesWithControlCharactersAreEscapedInMessages) {
+TEST_F(ArquivoMemoria, NomesComCaracteresDeControleSaoEscapadosNasMensagens) {
     EXPECT_EQ(CarregaArquivo(*m, painel, dialogos, pasta / "a\nb.mem"), ResultadoCarga::Falha);
     ASSERT_EQ(dialogos.Erros.size(), 1u);
     EXPECT_NE(dialogos.Erros[0].find("a\\nb.mem"), std::string::npos) << dialogos.Erros[0];
@@ -427,7 +427,7 @@ TEST_F(ArquivoMemoriaTest, NamesWithControlCharactersAreEscapedInMessages) {
               std::vector<std::string>{"Arquivo c\\td\\x7F.mem (KWARP 16) salvo."});
 }
 
-TEST(TextoVisivel, EscapesControlCharactersOnly) {
+TEST(TextoVisivel, EscapaSoCaracteresDeControle) {
     EXPECT_EQ(TextoVisivel("ação.mem"), "ação.mem");
     EXPECT_EQ(TextoVisivel("a\r\n\tb"), "a\\r\\n\\tb");
     EXPECT_EQ(TextoVisivel(std::string("\x00\x1b\x7f", 3)), "\\x00\\x1B\\x7F");
@@ -435,7 +435,7 @@ TEST(TextoVisivel, EscapesControlCharactersOnly) {
 
 // The reasons the program's messages quote are Portuguese whatever the system's language;
 // others are the system's text, begun in lower case as the rest of the message is.
-TEST(RazaoErro, CommonReasonsInPortugueseOthersAsTheSystemWordsThem) {
+TEST(RazaoErro, RazoesComunsEmPortuguesAsOutrasComoOSistemaAsEscreve) {
     const std::pair<int, const char*> casos[] = {
         {ENOENT, "arquivo ou pasta inexistente"},
         {EACCES, "permissão negada"},
@@ -451,7 +451,7 @@ TEST(RazaoErro, CommonReasonsInPortugueseOthersAsTheSystemWordsThem) {
 
 // A long name keeps its beginning and its end, the extension, with "…" for the middle;
 // lengths count characters, not bytes.
-TEST(EncurtaNoMeio, CutsLongTextsInTheirMiddleByCharacters) {
+TEST(EncurtaNoMeio, CortaTextosLongosNoMeioContandoCaracteres) {
     const struct {
         const char* Texto;
         size_t Maximo;
@@ -466,7 +466,7 @@ TEST(EncurtaNoMeio, CutsLongTextsInTheirMiddleByCharacters) {
     for (const auto& c : casos) EXPECT_EQ(EncurtaNoMeio(c.Texto, c.Maximo), c.Esperado) << c.Texto;
 }
 
-TEST(NomeSemPasta, KeepsOnlyThePartAfterTheLastSeparator) {
+TEST(NomeSemPasta, FicaSoComAParteDepoisDoUltimoSeparador) {
     EXPECT_EQ(NomeSemPasta("/a/b/prog.mem"), "prog.mem");
     EXPECT_EQ(NomeSemPasta("C:\\progs\\prog.mem"), "prog.mem");
     EXPECT_EQ(NomeSemPasta("prog.mem"), "prog.mem");

@@ -17,7 +17,7 @@ using teste::BytesImagem;
 using teste::GravaBytes;
 using Textos = std::vector<std::string>;
 
-class CargaParcialTest : public ::testing::Test {
+class CargaParcialDeArquivo : public ::testing::Test {
   protected:
     void SetUp() override {
         m->Memoria.fill(0xAA);
@@ -60,7 +60,7 @@ class CargaParcialTest : public ::testing::Test {
     teste::TPastaTemporaria pasta;
 };
 
-TEST_F(CargaParcialTest, CopiesTheRegionAndAsksTheThreeQuestions) {
+TEST_F(CargaParcialDeArquivo, CopiaARegiaoEFazAsTresPerguntas) {
     EXPECT_EQ(Carga({"0", "99", "1000"}), ResultadoCargaParcial::Copiada);
     ExpectMemoria(Copiado(0, 99, 1000));
     EXPECT_EQ(painel.Mensagens, Textos{"Arquivo lib.mem (KWARP 16) lido."});
@@ -83,14 +83,14 @@ TEST_F(CargaParcialTest, CopiesTheRegionAndAsksTheThreeQuestions) {
     }
 }
 
-TEST_F(CargaParcialTest, HexadecimalBaseAndTheCopyWrapsPast65535) {
+TEST_F(CargaParcialDeArquivo, BaseHexadecimalEACopiaDaAVoltaDepoisDe65535) {
     m->BaseDecimal = false;
     EXPECT_EQ(Carga({"0", "63", "ffdc"}), ResultadoCargaParcial::Copiada); // 0..99 to 65500
     EXPECT_EQ(dialogos.Perguntas[1].Inicial, "FFFF");
     ExpectMemoria(Copiado(0, 99, 65500)); // 65500..65535, then 0..63
 }
 
-TEST_F(CargaParcialTest, ShortAndOldImagesStillAskAndCopy) {
+TEST_F(CargaParcialDeArquivo, ImagensCurtasEAntigasAindaPerguntamECopiam) {
     struct Caso {
         size_t Tamanho;
         std::string Mensagem;
@@ -126,7 +126,7 @@ TEST_F(CargaParcialTest, ShortAndOldImagesStillAskAndCopy) {
 
 // Nothing copied: the messages as written, no refresh, memory as it was, and the
 // unsaved-changes mark of a hand edit kept so that the exit question still asks.
-TEST_F(CargaParcialTest, NothingCopiedKeepsMemoryAndTheUnsavedMark) {
+TEST_F(CargaParcialDeArquivo, NadaCopiadoMantemAMemoriaEAMarcaDeNaoSalva) {
     GravaBytes(pasta / "errado.mem", {3, 'k', '1', '6', 1, 2, 3});
     struct Caso {
         std::string Nome, Arquivo;
@@ -194,7 +194,7 @@ TEST_F(CargaParcialTest, NothingCopiedKeepsMemoryAndTheUnsavedMark) {
     }
 }
 
-TEST_F(CargaParcialTest, FileErrorsShowTheSystemsReasonAndChangeNothing) {
+TEST_F(CargaParcialDeArquivo, ErrosDeArquivoMostramARazaoDoSistemaENadaMudam) {
     GravaBytes(pasta / "dois.mem", {3, 'K'});
     for (const std::string nome : {"falta.mem", "dois.mem"}) {
         SCOPED_TRACE(nome);

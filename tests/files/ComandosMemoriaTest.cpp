@@ -32,7 +32,7 @@ uint8_t ByteInicial(size_t a) {
     return static_cast<uint8_t>(a * 13 + 5);
 }
 
-class ComandosMemoriaTest : public ::testing::Test {
+class ComandosMemoria : public ::testing::Test {
   protected:
     void SetUp() override {
         for (size_t a = 0; a < TamanhoMemoria; ++a)
@@ -55,7 +55,7 @@ class ComandosMemoriaTest : public ::testing::Test {
 };
 
 // Carregar and Carga Parcial: ArquivoCarregado follows whether the loader returned normally.
-TEST_F(ComandosMemoriaTest, LoadsSetTheLoadedMarkOnlyWhenTheLoaderReturnedNormally) {
+TEST_F(ComandosMemoria, CargasSoMarcamCarregadoQuandoOCarregadorVoltaNormalmente) {
     struct Caso {
         const char* Nome;
         bool Parcial;
@@ -111,7 +111,7 @@ TEST_F(ComandosMemoriaTest, LoadsSetTheLoadedMarkOnlyWhenTheLoaderReturnedNormal
 
 // A file named on the command line: exactly what Carregar does with it when chosen in the
 // dialog (memory, flags, messages, error boxes), and the dialog offers it afterwards.
-TEST_F(ComandosMemoriaTest, FileFromTheCommandLineLoadsAsCarregar) {
+TEST_F(ComandosMemoria, ArquivoDaLinhaDeComandoCarregaComoCarregar) {
     GravaBytes(pasta / "antigo.mem", BytesImagem(TamanhoImagem - 1, 2));
     GravaBytes(pasta / "curto.mem", BytesImagem(1000, 3));
     for (const char* nome : {"bom.mem", "errado.mem", "falta.mem", "antigo.mem", "curto.mem"}) {
@@ -150,7 +150,7 @@ TEST_F(ComandosMemoriaTest, FileFromTheCommandLineLoadsAsCarregar) {
     }
 }
 
-TEST_F(ComandosMemoriaTest, PartialLoadCopiesTheChosenRegion) {
+TEST_F(ComandosMemoria, CargaParcialCopiaARegiaoEscolhida) {
     dialogos.RespostasArquivo = {pasta / "bom.mem"};
     dialogos.RespostasTexto = {"0", "9", "65530"};
     ComandoCargaParcial(*m, painel, dialogos, arquivos);
@@ -161,7 +161,7 @@ TEST_F(ComandosMemoriaTest, PartialLoadCopiesTheChosenRegion) {
     EXPECT_EQ(m->Memoria[3], BytePadrao(9, 1));
 }
 
-TEST_F(ComandosMemoriaTest, OpenDialogOffersTheNameLastChosen) {
+TEST_F(ComandosMemoria, DialogoDeAbrirOfereceONomeEscolhidoPorUltimo) {
     dialogos.RespostasArquivo = {pasta / "bom.mem", std::nullopt, std::nullopt};
     ComandoCarregar(*m, painel, dialogos, arquivos);
     ComandoCarregar(*m, painel, dialogos, arquivos); // cancelled: the name stays
@@ -172,7 +172,7 @@ TEST_F(ComandosMemoriaTest, OpenDialogOffersTheNameLastChosen) {
     EXPECT_EQ(dialogos.DialogosArquivo[2].NomeInicial, pasta / "bom.mem");
 }
 
-TEST_F(ComandosMemoriaTest, SaveWritesTheImageAndRemembersTheName) {
+TEST_F(ComandosMemoria, SalvarEscreveAImagemELembraONome) {
     m->MemoriaModificada = true;
     dialogos.RespostasArquivo = {std::nullopt, pasta / "saida.mem", pasta / "nao/existe.mem"};
 
@@ -200,7 +200,7 @@ TEST_F(ComandosMemoriaTest, SaveWritesTheImageAndRemembersTheName) {
     EXPECT_EQ(arquivos.OpenDialog.NomeInicial, ""); // each dialog keeps its own name
 }
 
-TEST_F(ComandosMemoriaTest, SaveTextAsksForTheRegionsOnlyAfterAFileWasChosen) {
+TEST_F(ComandosMemoria, SalvarTextoSoPedeAsRegioesDepoisDeEscolhidoUmArquivo) {
     int perguntas = 0;
     std::optional<RegioesTexto> resposta;
     auto regioes = [&] {
@@ -235,7 +235,7 @@ TEST_F(ComandosMemoriaTest, SaveTextAsksForTheRegionsOnlyAfterAFileWasChosen) {
     EXPECT_EQ(dialogos.DialogosArquivo.at(2).NomeInicial, pasta / "lista.txt");
 }
 
-TEST_F(ComandosMemoriaTest, IrParaReadsTheInputBoxWhicheverButton) {
+TEST_F(ComandosMemoria, IrParaLeACaixaDeEntradaQualquerQueSejaOBotao) {
     struct Caso {
         const char* Nome;
         bool Decimal;
@@ -271,7 +271,7 @@ TEST_F(ComandosMemoriaTest, IrParaReadsTheInputBoxWhicheverButton) {
     EXPECT_TRUE(Mudados().empty());
 }
 
-TEST_F(ComandosMemoriaTest, ZerarMemoria) {
+TEST_F(ComandosMemoria, ZerarMemoria) {
     struct Caso {
         const char* Nome;
         bool Decimal;
@@ -330,7 +330,7 @@ TEST_F(ComandosMemoriaTest, ZerarMemoria) {
     }
 }
 
-TEST_F(ComandosMemoriaTest, ZerarAndCopiarQuestionsInTheCurrentBase) {
+TEST_F(ComandosMemoria, PerguntasDeZerarECopiarNaBaseAtual) {
     const struct {
         bool Decimal;
         const char* Fim;
@@ -360,7 +360,7 @@ TEST_F(ComandosMemoriaTest, ZerarAndCopiarQuestionsInTheCurrentBase) {
     EXPECT_TRUE(Mudados().empty());
 }
 
-TEST_F(ComandosMemoriaTest, CopiarMemoria) {
+TEST_F(ComandosMemoria, CopiarMemoria) {
     struct Caso {
         const char* Nome;
         Textos Respostas;
@@ -417,7 +417,7 @@ TEST_F(ComandosMemoriaTest, CopiarMemoria) {
 
 // The source is read from a copy taken before the first question, so what changes while the
 // questions are open (a running program) does not reach the destination.
-TEST_F(ComandosMemoriaTest, CopiarTakesTheSnapshotBeforeAsking) {
+TEST_F(ComandosMemoria, CopiarTiraOInstantaneoAntesDePerguntar) {
     struct TDialogosQueMudam final : Dialogos {
         teste::DialogosGravador& Base;
         Maquina& M;
@@ -450,7 +450,7 @@ TEST_F(ComandosMemoriaTest, CopiarTakesTheSnapshotBeforeAsking) {
     EXPECT_EQ(m->Memoria[101], ByteInicial(1));
 }
 
-TEST_F(ComandosMemoriaTest, ExitQuestion) {
+TEST_F(ComandosMemoria, PerguntaDeSaida) {
     struct Caso {
         const char* Nome;
         bool Modificada;
@@ -500,7 +500,7 @@ TEST_F(ComandosMemoriaTest, ExitQuestion) {
     }
 }
 
-TEST_F(ComandosMemoriaTest, ExitQuestionSavesWithTheSaveDialogsName) {
+TEST_F(ComandosMemoria, PerguntaDeSaidaSalvaComONomeDoDialogoDeSalvar) {
     arquivos.SaveDialog.NomeInicial = pasta / "antes.mem";
     m->MemoriaModificada = true;
     dialogos.RespostasConfirma = {Resposta::Sim};
@@ -511,7 +511,7 @@ TEST_F(ComandosMemoriaTest, ExitQuestionSavesWithTheSaveDialogsName) {
     EXPECT_EQ(teste::LeBytes(pasta / "saida.mem").size(), size_t(TamanhoImagem));
 }
 
-TEST_F(ComandosMemoriaTest, ReloadAfterTheModeChanged) {
+TEST_F(ComandosMemoria, RecargaDepoisDeMudarOModo) {
     const std::string pergunta = "Configuração da Arquitetura foi modificada. É aconselhável "
                                  "recarregar a memória. Deseja recarregar ?";
     struct Caso {

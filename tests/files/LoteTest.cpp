@@ -22,7 +22,7 @@ using teste::GravaBytes;
 using teste::LeBytes;
 using Textos = std::vector<std::string>;
 
-class LoteTest : public ::testing::Test {
+class ProcessamentoEmLote : public ::testing::Test {
   protected:
     void SetUp() override {
         // Flags the batch must leave alone.
@@ -68,7 +68,7 @@ class LoteTest : public ::testing::Test {
     const std::vector<uint8_t> lib = BytesImagem(TamanhoImagem, 1);
 };
 
-TEST_F(LoteTest, PatchesEveryOtherImageOfTheFolder) {
+TEST_F(ProcessamentoEmLote, RemendaCadaOutraImagemDaPasta) {
     const auto a = BytesImagem(TamanhoImagem, 2), b = BytesImagem(TamanhoImagem, 3);
     GravaBytes(pasta / "lib.mem", lib);
     GravaBytes(pasta / "a.mem", a);
@@ -93,7 +93,7 @@ TEST_F(LoteTest, PatchesEveryOtherImageOfTheFolder) {
 
 // Two batches in one folder would lose each other's patches and log: while one holds the
 // folder's lock, another changes nothing and says why; once it ends, the next one runs.
-TEST_F(LoteTest, ASecondBatchInTheSameFolderWaitsForNone) {
+TEST_F(ProcessamentoEmLote, UmSegundoLoteNaMesmaPastaNaoEsperaPorNenhum) {
     const auto a = BytesImagem(TamanhoImagem, 2);
     GravaBytes(pasta / "lib.mem", lib);
     GravaBytes(pasta / "a.mem", a);
@@ -114,7 +114,7 @@ TEST_F(LoteTest, ASecondBatchInTheSameFolderWaitsForNone) {
     EXPECT_EQ(LeBytes(pasta / "a.mem"), Patched(a, lib, 0, 9, 100));
 }
 
-TEST_F(LoteTest, InvalidAddressesAreLoggedAndNothingIsTouched) {
+TEST_F(ProcessamentoEmLote, EnderecosInvalidosVaoAoRegistroENadaETocado) {
     const auto a = BytesImagem(TamanhoImagem, 2);
     struct Caso {
         int32_t Inicio, Fim, Destino;
@@ -149,7 +149,7 @@ TEST_F(LoteTest, InvalidAddressesAreLoggedAndNothingIsTouched) {
 // Targets that are not complete images: counted as errors; a wrong signature and a short
 // image are left alone (the missing part of a short one would come from the previous
 // target), an old one-byte-short image is completed and rewritten.
-TEST_F(LoteTest, TargetsWithProblemsAreCountedAndLogged) {
+TEST_F(ProcessamentoEmLote, DestinosComProblemasSaoContadosERegistrados) {
     const auto ok = BytesImagem(TamanhoImagem, 4), velho = BytesImagem(65539, 5),
                curto = BytesImagem(1000, 6);
     auto errado = BytesImagem(TamanhoImagem, 7);
@@ -180,7 +180,7 @@ TEST_F(LoteTest, TargetsWithProblemsAreCountedAndLogged) {
     EXPECT_EQ(LeBytes(pasta / "x-curto.mem"), curto);
 }
 
-TEST_F(LoteTest, ProblemsOfTheSource) {
+TEST_F(ProcessamentoEmLote, ProblemasDaOrigem) {
     const auto a = BytesImagem(TamanhoImagem, 2);
     auto errada = lib;
     errada[0] = 4;
@@ -232,7 +232,7 @@ TEST_F(LoteTest, ProblemsOfTheSource) {
     }
 }
 
-TEST_F(LoteTest, SkipsOnlyTheSourceNamedExactlyWithoutPath) {
+TEST_F(ProcessamentoEmLote, PulaSoAOrigemNomeadaExatamenteSemPasta) {
     GravaBytes(pasta / "lib.mem", lib);
     // Named with a path, the source is one of the targets: patched with its own bytes.
     const ResultadoLote r = Lote((pasta.Caminho() / "lib.mem").string(), 0, 1, 2);
@@ -249,7 +249,7 @@ TEST_F(LoteTest, SkipsOnlyTheSourceNamedExactlyWithoutPath) {
     EXPECT_EQ(dialogos.Avisos, Textos{"Nenhum arquivo processado!"});
 }
 
-TEST_F(LoteTest, AFolderWithoutImagesGetsTheNotice) {
+TEST_F(ProcessamentoEmLote, PastaSemImagensRecebeOAviso) {
     teste::TPastaTemporaria outra;
     GravaBytes(outra / "lib.mem", lib);
     const ResultadoLote r = Lote((outra.Caminho() / "lib.mem").string(), 0, 1, 2);
@@ -262,7 +262,7 @@ TEST_F(LoteTest, AFolderWithoutImagesGetsTheNotice) {
 // A file error stops the batch at once: an error box, the log as far as it got, no summary,
 // and the program starts normally. Targets already rewritten stay so; the one whose rewrite
 // failed is left as it was.
-TEST_F(LoteTest, FileErrorsStopTheBatch) {
+TEST_F(ProcessamentoEmLote, ErrosDeArquivoParamOLote) {
     const auto a = BytesImagem(TamanhoImagem, 2), c = BytesImagem(TamanhoImagem, 3);
     const std::vector<uint8_t> doisBytes{3, 'K'};
     struct Caso {
@@ -306,7 +306,7 @@ TEST_F(LoteTest, FileErrorsStopTheBatch) {
     }
 }
 
-TEST_F(LoteTest, SourceTooShortOrLogNotCreatedStopsTheBatch) {
+TEST_F(ProcessamentoEmLote, OrigemCurtaDemaisOuRegistroNaoCriadoParamOLote) {
     GravaBytes(pasta / "lib.mem", {3});
     EXPECT_FALSE(Lote("lib.mem", 0, 9, 0).Concluido);
     ASSERT_EQ(dialogos.Erros.size(), 1u);
@@ -341,7 +341,7 @@ TEST_F(LoteTest, SourceTooShortOrLogNotCreatedStopsTheBatch) {
 // A named pipe among the images would block the batch for ever if it were opened as a file:
 // it is skipped with a line in the log, neither taken up nor counted as an error. Names with
 // control characters are escaped, so that each entry stays one line.
-TEST_F(LoteTest, PipesAreSkippedAndNamesAreEscaped) {
+TEST_F(ProcessamentoEmLote, PipesSaoPuladosENomesEscapados) {
     teste::TLimiteTempo limite(20);
     const auto a = BytesImagem(TamanhoImagem, 2), curto = BytesImagem(500, 3);
     GravaBytes(pasta / "lib.mem", lib);
@@ -371,7 +371,7 @@ TEST_F(LoteTest, PipesAreSkippedAndNamesAreEscaped) {
     EXPECT_EQ(LeBytes(pasta / "b\nc\x1b.mem"), curto);
 }
 
-TEST_F(LoteTest, TheLogIsWindows1252) {
+TEST_F(ProcessamentoEmLote, ORegistroEstaEmWindows1252) {
     GravaBytes(pasta / "lib.mem", lib);
     GravaBytes(pasta / "ação.mem", {3, 'X', 'Y', 'Z'});
     Lote("lib.mem", 0, 0, 0);
@@ -381,7 +381,7 @@ TEST_F(LoteTest, TheLogIsWindows1252) {
         << log;
 }
 
-TEST_F(LoteTest, TheCommandLine) {
+TEST_F(ProcessamentoEmLote, ALinhaDeComando) {
     GravaBytes(pasta / "lib.mem", lib);
     struct Caso {
         Textos Argumentos;
@@ -412,7 +412,7 @@ TEST_F(LoteTest, TheCommandLine) {
     }
 }
 
-TEST(ResumoLote, TheThreeForms) {
+TEST(ResumoLote, AsTresFormas) {
     EXPECT_EQ(ResumoLote({true, 0, 0}), "Nenhum arquivo processado!");
     EXPECT_EQ(ResumoLote({true, 12, 0}), "Arquivos processados: 12");
     EXPECT_EQ(ResumoLote({true, 12, 3}),

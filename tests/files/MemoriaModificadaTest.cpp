@@ -17,7 +17,7 @@
 namespace kwarp16 {
 namespace {
 
-TEST(MemoriaModificada, HandEditsSurviveEveryLoadThatReplacesNothing) {
+TEST(MemoriaModificada, EdicoesAMaoSobrevivemACadaCargaQueNadaSubstitui) {
     teste::TPastaTemporaria pasta;
     teste::GravaBytes(pasta / "bom.mem", teste::BytesImagem(TamanhoImagem, 1));
     teste::GravaBytes(pasta / "errado.mem", {4, 'K', '1', '6', 0, 0});

@@ -30,7 +30,7 @@ Textos Linhas(const std::string& t) {
     return linhas;
 }
 
-class SalvaTextoTest : public ::testing::Test {
+class SalvarTexto : public ::testing::Test {
   protected:
     void SetUp() override {
         const uint8_t mov[] = {0x90, 0x81};                // MOV R2, R1
@@ -50,7 +50,7 @@ class SalvaTextoTest : public ::testing::Test {
     teste::TPastaTemporaria pasta;
 };
 
-TEST_F(SalvaTextoTest, DefaultRegionsInDecimal) {
+TEST_F(SalvarTexto, RegioesPadraoEmDecimal) {
     bool existiaAoProcessar = true;
     painel.AoProcessarEventos = [&](long) {
         existiaAoProcessar = std::filesystem::exists(pasta / "lista.txt");
@@ -74,7 +74,7 @@ TEST_F(SalvaTextoTest, DefaultRegionsInDecimal) {
     EXPECT_TRUE(m->MemoriaModificada);
 }
 
-TEST_F(SalvaTextoTest, HexadecimalFieldWidths) {
+TEST_F(SalvarTexto, LargurasDosCamposEmHexadecimal) {
     m->BaseDecimal = false;
     const Textos l = Salva();
     EXPECT_EQ(l[0], "   0   90  81  " + B(4 * 4) + " MOV R2, R1");
@@ -84,7 +84,7 @@ TEST_F(SalvaTextoTest, HexadecimalFieldWidths) {
         ASSERT_EQ(l[i].size(), 31u) << i;
 }
 
-TEST_F(SalvaTextoTest, RegionsAtTheEdges) {
+TEST_F(SalvarTexto, RegioesNasBordas) {
     const uint8_t seis[] = {0x96, 0x6F, 0x00, 0x05, 0x00, 0x64}; // MOV 5(R1), ((R7)+)
     m->Memoria[65534] = seis[0];
     m->Memoria[65535] = seis[1];
@@ -106,7 +106,7 @@ TEST_F(SalvaTextoTest, RegionsAtTheEdges) {
     }
 }
 
-TEST_F(SalvaTextoTest, FailuresToCreateOrToWrite) {
+TEST_F(SalvarTexto, FalhasAoCriarOuAoEscrever) {
     // The file cannot be created: the error box, no status message.
     EXPECT_FALSE(SalvaTexto(*m, painel, dialogos, pasta / "nao/existe.txt", {}));
     ASSERT_EQ(dialogos.Erros.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(SalvaTextoTest, FailuresToCreateOrToWrite) {
     EXPECT_EQ(dialogos.Erros.size(), 1u);
 }
 
-TEST(ValidaRegioes, FieldsAreReadInOrderUntilTheFirstInvalidOne) {
+TEST(ValidaRegioes, CamposLidosEmOrdemAteOPrimeiroInvalido) {
     struct Caso {
         std::array<std::string, 4> Textos;
         bool Decimal;
@@ -176,7 +176,7 @@ TEST(ValidaRegioes, FieldsAreReadInOrderUntilTheFirstInvalidOne) {
     }
 }
 
-TEST(ValidaRegioes, DefaultTextsInBothBasesAreValid) {
+TEST(ValidaRegioes, TextosPadraoNasDuasBasesSaoValidos) {
     EXPECT_EQ(TextosRegioesPadrao(true),
               (std::array<std::string, 4>{"0", "1023", "65000", "65535"}));
     EXPECT_EQ(TextosRegioesPadrao(false), (std::array<std::string, 4>{"0", "3FF", "FDE8", "FFFF"}));

@@ -5,7 +5,7 @@
 namespace kwarp16 {
 namespace {
 
-TEST(ParaWindows1252, ConvertsWhatFitsAndMarksTheRest) {
+TEST(ParaWindows1252, ConverteOQueCabeEMarcaOResto) {
     struct Caso {
         std::string Nome, Utf8, Esperado;
     } casos[] = {
@@ -30,7 +30,7 @@ TEST(ParaWindows1252, ConvertsWhatFitsAndMarksTheRest) {
         EXPECT_EQ(ParaWindows1252(c.Utf8), c.Esperado) << c.Nome;
 }
 
-TEST(LinhaArquivoTexto, EndsWithCarriageReturnAndLineFeed) {
+TEST(LinhaArquivoTexto, TerminaComCRLF) {
     EXPECT_EQ(LinhaArquivoTexto("não"), "n\xE3o\r\n");
     EXPECT_EQ(LinhaArquivoTexto(""), "\r\n");
 }

@@ -27,7 +27,7 @@ struct Config {
     bool Compat;
     uint16_t Pc, Breakpoint;
     uint64_t Limite, Timer;
-    std::vector<uint32_t> Entrada;
+    std::string Entrada;
 };
 
 void Prepara(Maquina& m, const Config& c, const uint8_t* dados, size_t tamanho) {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     c.Limite = 1 + (static_cast<uint64_t>(dados[5] << 8 | dados[6]) % 5000); // a bounded run
     c.Timer = 1 + dados[7] % 64;
     for (int i = 0; i < (dados[8] & 7); ++i)
-        c.Entrada.push_back(static_cast<uint32_t>('A' + i));
+        c.Entrada.push_back(static_cast<char>('A' + i));
     dados += 9;
     tamanho -= 9;
 

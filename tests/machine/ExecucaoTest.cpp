@@ -419,7 +419,7 @@ TEST(Reinicia, EstadoInicial) {
 }
 
 // The adder (SomaComFlags), tested on the core's processor state.
-TEST(SomaComFlagsTest, Casos) {
+TEST(SomaComFlags, Casos) {
     struct {
         uint16_t a, b;
         unsigned vem;
@@ -444,7 +444,7 @@ TEST(SomaComFlagsTest, Casos) {
 }
 
 // EnderecoEfetivo, tested on the core's processor state.
-TEST(EnderecoEfetivoTest, ModoZeroDevolveRegistradorNegativo) {
+TEST(EnderecoEfetivo, ModoZeroDevolveRegistradorNegativo) {
     Maquina m;
     nucleo::Trabalho t;
     nucleo::Cpu c(t);

@@ -95,7 +95,7 @@ TEST_F(Rodar, EstatisticasAoFimDeCadaExecucaoQuandoHabilitadas) {
     EXPECT_EQ(painel.Eventos.back(), "estatisticas");
 }
 
-TEST(TextoEstatisticasTest, DozeLinhasComCRLF) {
+TEST(TextoEstatisticas, DozeLinhasComCRLF) {
     Maquina m;
     m.ContTotalInstrucoes = 1;
     m.ContInstrucoesTratamento = 2;

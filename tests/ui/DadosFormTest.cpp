@@ -29,7 +29,7 @@ class JanelaDados : public ::testing::Test {
     QTableView* Grid() { return Controle<QTableView>(*D, "Grid"); }
 };
 
-TEST_F(JanelaDados, ShowsAddress1024AtTheTopWhenShown) {
+TEST_F(JanelaDados, MostraOEndereco1024NoTopoAoSerExibida) {
     EXPECT_EQ(D->LinhaAtual(), 1025);
     EXPECT_EQ(Str(LblDado()->text()), "[1024]:");
     EXPECT_EQ(Str(EditDado()->text()), "0");
@@ -47,7 +47,7 @@ TEST_F(JanelaDados, ShowsAddress1024AtTheTopWhenShown) {
     EXPECT_EQ(AlturaExterna(*D), 394);
 }
 
-TEST(JanelaDadosAoLado, ShowingItPutsItBesideTheMainWindowAtItsTop) {
+TEST(JanelaDadosAoLado, ExibidaFicaAoLadoDaJanelaPrincipalNoSeuTopo) {
     MaquinaDeTeste t;
     QMainWindow principal;
     principal.setGeometry(300, 60, 298, 350);
@@ -62,7 +62,7 @@ TEST(JanelaDadosAoLado, ShowingItPutsItBesideTheMainWindowAtItsTop) {
     EXPECT_EQ(AlturaExterna(d), 394);
 }
 
-TEST_F(JanelaDados, EnterStoresTheLowByteAndMovesDown) {
+TEST_F(JanelaDados, EnterGuardaOByteBaixoEDesce) {
     struct Caso {
         const char* Nome;
         bool Decimal;
@@ -104,7 +104,7 @@ TEST_F(JanelaDados, EnterStoresTheLowByteAndMovesDown) {
     }
 }
 
-TEST_F(JanelaDados, InvalidDataIsReportedAndNothingChanges) {
+TEST_F(JanelaDados, DadoInvalidoEAvisadoENadaMuda) {
     struct Caso {
         bool Decimal;
         const char* Texto;
@@ -134,7 +134,7 @@ TEST_F(JanelaDados, InvalidDataIsReportedAndNothingChanges) {
     }
 }
 
-TEST_F(JanelaDados, EscRestoresTheStoredValue) {
+TEST_F(JanelaDados, EscRestauraOValorGuardado) {
     T.M.Memoria[1024] = 5;
     D->SelecionaLinha(1025);
     Digita(EditDado(), QStringLiteral("77"), Qt::Key_Escape);
@@ -142,7 +142,7 @@ TEST_F(JanelaDados, EscRestoresTheStoredValue) {
     EXPECT_EQ(T.M.Memoria[1024], 5);
 }
 
-TEST_F(JanelaDados, MovingKeysAreClampedToMemory) {
+TEST_F(JanelaDados, TeclasDeMovimentoFicamDentroDaMemoria) {
     const int pagina = [&] {
         D->SelecionaLinha(2000);
         QTest::keyClick(EditDado(), Qt::Key_PageDown);
@@ -175,7 +175,7 @@ TEST_F(JanelaDados, MovingKeysAreClampedToMemory) {
     }
 }
 
-TEST_F(JanelaDados, TheNumberBaseChangesAddressesValuesAndLabel) {
+TEST_F(JanelaDados, ABaseNumericaMudaEnderecosValoresERotulo) {
     T.M.Memoria[1024] = 200;
     D->SelecionaLinha(1025);
     T.M.BaseDecimal = false;
@@ -189,12 +189,12 @@ TEST_F(JanelaDados, TheNumberBaseChangesAddressesValuesAndLabel) {
     EXPECT_EQ(Str(modelo->data(modelo->index(1024, 1)).toString()), "C8");
 }
 
-TEST_F(JanelaDados, WidthFitsBothColumnsAndTheScrollBarExactly) {
+TEST_F(JanelaDados, LarguraCabeAsDuasColunasEABarraDeRolagemExatamente) {
     EXPECT_EQ(Grid()->viewport()->width(), Grid()->columnWidth(0) + Grid()->columnWidth(1));
     EXPECT_EQ(D->minimumWidth(), D->maximumWidth());
 }
 
-TEST_F(JanelaDados, HeightMovesInWholeRowsAndIgnoresSmallDrags) {
+TEST_F(JanelaDados, AlturaMudaEmLinhasInteirasEIgnoraArrastosPequenos) {
     struct Caso {
         int De, Pedida, Resultado;
     };
@@ -208,13 +208,13 @@ TEST_F(JanelaDados, HeightMovesInWholeRowsAndIgnoresSmallDrags) {
     }
 }
 
-TEST_F(JanelaDados, ActivationIsReported) {
+TEST_F(JanelaDados, AtivacaoEAvisada) {
     QSignalSpy ativada(D.get(), &TDadosForm::Ativada);
     ATIVA_JANELA(D.get());
     EXPECT_GE(ativada.count(), 1);
 }
 
-TEST_F(JanelaDados, ClosingHidesTheWindowAndSaysSo) {
+TEST_F(JanelaDados, FecharOcultaAJanelaEAvisa) {
     QSignalSpy fechada(D.get(), &TDadosForm::Fechada);
     D->close();
     EXPECT_FALSE(D->isVisible());

@@ -28,7 +28,7 @@ int PontosAcesos(const QImage& img, int celula) {
     return n;
 }
 
-TEST(JanelaDisplay, CellsShowTheDisplayBytesUntranslated) {
+TEST(JanelaDisplay, CelulasMostramOsBytesDoDisplaySemTraducao) {
     MaquinaDeTeste t;
     TDisplayForm d(t.M);
     ASSERT_EQ(Celulas(d).size(), 36u);
@@ -52,7 +52,7 @@ TEST(JanelaDisplay, CellsShowTheDisplayBytesUntranslated) {
     }
 }
 
-TEST(JanelaDisplay, DotsFillTheStripInsideItsBevels) {
+TEST(JanelaDisplay, PontosPreenchemAFaixaDentroDosChanfros) {
     MaquinaDeTeste t;
     TDisplayForm d(t.M);
     d.AtualizaDisplay();
@@ -76,7 +76,7 @@ TEST(JanelaDisplay, DotsFillTheStripInsideItsBevels) {
     EXPECT_EQ(img.pixelColor(10, 41), QColor(128, 128, 128));
 }
 
-TEST(JanelaDisplay, HiddenWhileWrittenShowsTheCurrentBytesWhenShownAgain) {
+TEST(JanelaDisplay, OcultaDuranteAEscritaMostraOsBytesAtuaisAoReaparecer) {
     MaquinaDeTeste t;
     TDisplayForm d(t.M);
     d.show();
@@ -86,7 +86,7 @@ TEST(JanelaDisplay, HiddenWhileWrittenShowsTheCurrentBytesWhenShownAgain) {
     EXPECT_EQ(Celulas(d)[0]->Value(), QStringLiteral("K"));
 }
 
-TEST(JanelaDisplay, DraggingByALitCellMovesTheWindow) {
+TEST(JanelaDisplay, ArrastarPorUmaCelulaAcesaMoveAJanela) {
     MaquinaDeTeste t;
     t.M.Memoria[65501] = 'X';
     TDisplayForm d(t.M);

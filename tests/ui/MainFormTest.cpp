@@ -189,7 +189,7 @@ TEST_F(JanelaInicio, MenuCompleto) {
     }
 }
 
-TEST_F(JanelaInicio, BotoesComDicasSemHintNaLinhaDeStatus) {
+TEST_F(JanelaInicio, BotoesComDicasQueNaoVaoALinhaDeStatus) {
     const std::pair<const char*, const char*> botoes[] = {{"SBDecimal", "Decimal (Ctrl-D)"},
                                                           {"SBHexa", "Hexadecimal (Ctrl-H)"},
                                                           {"SBRodar", "Rodar (F9)"},
@@ -204,7 +204,7 @@ TEST_F(JanelaInicio, BotoesComDicasSemHintNaLinhaDeStatus) {
 
 using LinhaDeStatus = JanelaPrincipal;
 
-TEST_F(LinhaDeStatus, MensagemEmNegritoHintNormalEVoltaAoOk) {
+TEST_F(LinhaDeStatus, MensagemEmNegritoDicaNormalEVoltaAoOk) {
     Form->MostraMensagem(QStringLiteral("ERRO: teste."));
     EXPECT_EQ(Status(), "ERRO: teste.");
     EXPECT_TRUE(StatusNegrito());

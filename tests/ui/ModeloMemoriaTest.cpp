@@ -10,7 +10,7 @@
 namespace kwarp16::teste {
 namespace {
 
-TEST(ModeloMemoria, BothModelsPassTheItemModelChecks) {
+TEST(ModeloMemoria, OsDoisModelosPassamNasVerificacoesDeModeloDeItens) {
     Maquina m;
     TModeloDados dados(m);
     TModeloPrograma programa(m);
@@ -26,7 +26,7 @@ TEST(ModeloMemoria, BothModelsPassTheItemModelChecks) {
               QStringLiteral("Mnemônico"));
 }
 
-TEST(ModeloMemoria, MnemonicPassWritesInstructionStartsAndEmptiesTheRest) {
+TEST(ModeloMemoria, PassagemDosMnemonicosEscreveOsIniciosDeInstrucaoEEsvaziaOResto) {
     Maquina m;
     TModeloPrograma p(m);
     // 93 C0 00 0A is a four-byte MOV; a stale text sits where the pass must empty it.
@@ -44,7 +44,7 @@ TEST(ModeloMemoria, MnemonicPassWritesInstructionStartsAndEmptiesTheRest) {
     EXPECT_TRUE(p.Mnemonico(20).isEmpty());
 }
 
-TEST(ModeloMemoria, StoredMnemonicsStayBoundedWhileScrollingThroughMemory) {
+TEST(ModeloMemoria, MnemonicosGuardadosFicamLimitadosAoRolarPelaMemoria) {
     Maquina m;
     TModeloPrograma p(m);
     for (int topo = 0; topo < 65536; topo += 17)
@@ -57,7 +57,7 @@ TEST(ModeloMemoria, StoredMnemonicsStayBoundedWhileScrollingThroughMemory) {
     EXPECT_LE(guardados, 4096 + 17);
 }
 
-TEST(TamanhoJanela, HeightStepsByRowsWithADeadZone) {
+TEST(TamanhoJanela, AlturaAvancaPorLinhasComUmaZonaMorta) {
     struct Caso {
         int Atual, Pedida, Resultado;
     };

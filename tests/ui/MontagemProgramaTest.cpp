@@ -269,7 +269,7 @@ TEST_F(RemontagemAutomatica, PastaApagadaDesmarcaOItem) {
     EsperaMontagem(5, 1);
 }
 
-TEST(TrechoDoErroTest, MarcaAColunaEmCaracteres) {
+TEST(TrechoDoErro, MarcaAColunaEmCaracteres) {
     EXPECT_EQ(TrechoDoErro("a\nçã: FOO\n", {2, 5, ""}), "çã: FOO\n    ^");
     EXPECT_EQ(TrechoDoErro("x\r\ny", {1, 1, ""}), "x\n^");
     EXPECT_EQ(TrechoDoErro("x", {3, 1, ""}), "");

@@ -39,7 +39,7 @@ class JanelaPrograma : public ::testing::Test {
     }
 };
 
-TEST_F(JanelaPrograma, EnterAssemblesAtTheSelectedAddressAndMovesPastTheBytes) {
+TEST_F(JanelaPrograma, EnterMontaNoEnderecoSelecionadoEPassaDosBytes) {
     struct Caso {
         const char* Texto;
         std::vector<int> Bytes;
@@ -67,7 +67,7 @@ TEST_F(JanelaPrograma, EnterAssemblesAtTheSelectedAddressAndMovesPastTheBytes) {
     }
 }
 
-TEST_F(JanelaPrograma, EnterOnABlankFieldOrAfterAnErrorRestoresTheByteWithoutMoving) {
+TEST_F(JanelaPrograma, EnterNoCampoVazioOuAposUmErroRestauraOByteSemMover) {
     const char* textos[] = {"", "   ", "MOV R9, R0", "XYZ"};
     T.M.Memoria[5] = 200;
     for (const char* texto : textos) {
@@ -82,7 +82,7 @@ TEST_F(JanelaPrograma, EnterOnABlankFieldOrAfterAnErrorRestoresTheByteWithoutMov
     }
 }
 
-TEST_F(JanelaPrograma, EscRestoresTheByteWhollySelected) {
+TEST_F(JanelaPrograma, EscRestauraOByteTodoSelecionado) {
     T.M.Memoria[0] = 9;
     P->SelecionaLinha(1);
     Digita(EditDado(), QStringLiteral("123"), Qt::Key_Escape);
@@ -92,7 +92,7 @@ TEST_F(JanelaPrograma, EscRestoresTheByteWhollySelected) {
     EXPECT_EQ(P->LinhaAtual(), 1);
 }
 
-TEST_F(JanelaPrograma, CtrlSpaceRecallsTheInstructionAndSwallowsOnlyItsOwnSpace) {
+TEST_F(JanelaPrograma, CtrlEspacoTrazAInstrucaoEEngoleSoOSeuEspaco) {
     const std::vector<uint8_t> instrucao = {0x93, 0xC0, 0x00, 0x0A};
     std::copy(instrucao.begin(), instrucao.end(), T.M.Memoria.begin());
     P->SelecionaLinha(1);
@@ -109,7 +109,7 @@ TEST_F(JanelaPrograma, CtrlSpaceRecallsTheInstructionAndSwallowsOnlyItsOwnSpace)
     EXPECT_EQ(P->LinhaAtual(), 3);
 }
 
-TEST_F(JanelaPrograma, MovingKeysAreClampedToTheListing) {
+TEST_F(JanelaPrograma, TeclasDeMovimentoFicamDentroDaListagem) {
     T.M.Reg[7] = 300;
     const int pagina = [&] {
         P->SelecionaLinha(1000);
@@ -149,7 +149,7 @@ TEST_F(JanelaPrograma, MovingKeysAreClampedToTheListing) {
     }
 }
 
-TEST_F(JanelaPrograma, HomeAndEndAloneMoveTheCaret) {
+TEST_F(JanelaPrograma, HomeEEndSozinhosMovemOCursor) {
     P->SelecionaLinha(1);
     EditDado()->setText(QStringLiteral("12345"));
     EditDado()->setCursorPosition(2);
@@ -159,7 +159,7 @@ TEST_F(JanelaPrograma, HomeAndEndAloneMoveTheCaret) {
     EXPECT_EQ(EditDado()->cursorPosition(), 0);
 }
 
-TEST_F(JanelaPrograma, GridClickSetsLabelFieldAndColours) {
+TEST_F(JanelaPrograma, CliqueNaGradeDefineRotuloCampoECores) {
     QSignalSpy cor(P.get(), &TProgramaForm::CorCaptionR7);
     T.M.Reg[7] = 7;
     T.M.Breakpoint = 9;
@@ -189,7 +189,7 @@ TEST_F(JanelaPrograma, GridClickSetsLabelFieldAndColours) {
     }
 }
 
-TEST_F(JanelaPrograma, GridClickWhileHiddenChangesOnlyTheLabel) {
+TEST_F(JanelaPrograma, CliqueNaGradeComAJanelaOcultaSoMudaORotulo) {
     P->SelecionaLinha(3);
     P->hide();
     T.M.Memoria[2] = 55;
@@ -199,7 +199,7 @@ TEST_F(JanelaPrograma, GridClickWhileHiddenChangesOnlyTheLabel) {
     EXPECT_EQ(Str(EditDado()->text()), "typed");
 }
 
-TEST_F(JanelaPrograma, BreakpointFieldAcceptsNumbersAndReportsTheRest) {
+TEST_F(JanelaPrograma, CampoDoBreakpointAceitaNumerosEAvisaDoResto) {
     struct Caso {
         bool Decimal;
         const char* Texto;
@@ -233,7 +233,7 @@ TEST_F(JanelaPrograma, BreakpointFieldAcceptsNumbersAndReportsTheRest) {
     }
 }
 
-TEST_F(JanelaPrograma, BreakpointEnterColoursTheLabelForTheSelectedRow) {
+TEST_F(JanelaPrograma, EnterNoBreakpointColoreORotuloConformeALinhaSelecionada) {
     P->SelecionaLinha(43);
     Digita(EditBP(), QStringLiteral("42"));
     EXPECT_EQ(LblBP()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -241,7 +241,7 @@ TEST_F(JanelaPrograma, BreakpointEnterColoursTheLabelForTheSelectedRow) {
     EXPECT_EQ(LblBP()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
 }
 
-TEST_F(JanelaPrograma, BreakpointFieldEscAndLeavingDiscardTheEdit) {
+TEST_F(JanelaPrograma, EscESairDoCampoDoBreakpointDescartamAEdicao) {
     T.M.Breakpoint = 1234;
     Digita(EditBP(), QStringLiteral("77"), Qt::Key_Escape);
     EXPECT_EQ(T.M.Breakpoint, 1234);
@@ -258,7 +258,7 @@ TEST_F(JanelaPrograma, BreakpointFieldEscAndLeavingDiscardTheEdit) {
     EXPECT_EQ(Str(EditBP()->text()), "1234");
 }
 
-TEST_F(JanelaPrograma, EnteringTheBreakpointFieldSelectsItsFirstFourCharacters) {
+TEST_F(JanelaPrograma, EntrarNoCampoDoBreakpointSelecionaSeusQuatroPrimeirosCaracteres) {
     struct Caso {
         bool Decimal;
         const char* Selecao;
@@ -276,7 +276,7 @@ TEST_F(JanelaPrograma, EnteringTheBreakpointFieldSelectsItsFirstFourCharacters) 
     }
 }
 
-TEST_F(JanelaPrograma, DoubleClickMakesTheRowThePCAndZeroesTheCounters) {
+TEST_F(JanelaPrograma, DuploCliqueFazDaLinhaOPCEZeraOsContadores) {
     QSignalSpy contadores(P.get(), &TProgramaForm::ContadoresAlterados);
     T.M.ContAcessos = 40;
     T.M.ContInstrucoes = 12;
@@ -301,7 +301,7 @@ QColor CorDoMarcador(QTableView* grid, int linha) {
     return img.pixelColor(r.left() + 2, r.top() + 4 + 3);
 }
 
-TEST_F(JanelaPrograma, MarkersShowPCAndBreakpointInTheirColours) {
+TEST_F(JanelaPrograma, MarcadoresMostramPCEBreakpointEmSuasCores) {
     struct Caso {
         const char* Nome;
         int PC, BP, Selecionada, Linha;
@@ -330,7 +330,7 @@ TEST_F(JanelaPrograma, MarkersShowPCAndBreakpointInTheirColours) {
     EXPECT_EQ(CorDoMarcador(Grid(), 10), QColor(Qt::white));
 }
 
-TEST_F(JanelaPrograma, ListingShowsMemoryAsItIsWhenPainted) {
+TEST_F(JanelaPrograma, ListagemMostraAMemoriaComoEstaAoSerPintada) {
     const QAbstractItemModel* modelo = Grid()->model();
     T.M.Memoria[300] = 255;
     EXPECT_EQ(Str(modelo->data(modelo->index(300, 2)).toString()), "255");
@@ -339,7 +339,7 @@ TEST_F(JanelaPrograma, ListingShowsMemoryAsItIsWhenPainted) {
     EXPECT_EQ(Str(modelo->data(modelo->index(300, 2)).toString()), "FF");
 }
 
-TEST_F(JanelaPrograma, TheMnemonicPassDecodesFromTheTopRow) {
+TEST_F(JanelaPrograma, APassagemDosMnemonicosDecodificaAPartirDaLinhaDoTopo) {
     const std::vector<uint8_t> instrucao = {0x93, 0xC0, 0x00, 0x0A};
     std::copy(instrucao.begin(), instrucao.end(), T.M.Memoria.begin() + 100);
     const QAbstractItemModel* modelo = Grid()->model();
@@ -356,7 +356,7 @@ TEST_F(JanelaPrograma, TheMnemonicPassDecodesFromTheTopRow) {
     EXPECT_EQ(mnem(103), " NOP"); // the row emptied after 102 is the next one decoded
 }
 
-TEST_F(JanelaPrograma, WidthFitsTheColumnsAndTheScrollBarExactly) {
+TEST_F(JanelaPrograma, LarguraCabeAsColunasEABarraDeRolagemExatamente) {
     int colunas = 0;
     for (int c = 0; c < 4; ++c)
         colunas += Grid()->columnWidth(c);
@@ -364,7 +364,7 @@ TEST_F(JanelaPrograma, WidthFitsTheColumnsAndTheScrollBarExactly) {
     EXPECT_EQ(P->minimumWidth(), P->maximumWidth());
 }
 
-TEST_F(JanelaPrograma, HeightMovesInWholeRowsAndIgnoresSmallDrags) {
+TEST_F(JanelaPrograma, AlturaMudaEmLinhasInteirasEIgnoraArrastosPequenos) {
     struct Caso {
         int De, Pedida, Resultado;
     };
@@ -379,7 +379,7 @@ TEST_F(JanelaPrograma, HeightMovesInWholeRowsAndIgnoresSmallDrags) {
     }
 }
 
-TEST_F(JanelaPrograma, ActivationIsReportedAndFocusesTheEntryField) {
+TEST_F(JanelaPrograma, AtivacaoEAvisadaEFocaOCampoDeEntrada) {
     QSignalSpy ativada(P.get(), &TProgramaForm::Ativada);
     EditBP()->setFocus();
     ATIVA_JANELA(P.get());
@@ -387,7 +387,7 @@ TEST_F(JanelaPrograma, ActivationIsReportedAndFocusesTheEntryField) {
     EXPECT_TRUE(EditDado()->hasFocus());
 }
 
-TEST_F(JanelaPrograma, ClosingHidesTheWindowAndSaysSo) {
+TEST_F(JanelaPrograma, FecharOcultaAJanelaEAvisa) {
     QSignalSpy fechada(P.get(), &TProgramaForm::Fechada);
     P->close();
     EXPECT_FALSE(P->isVisible());

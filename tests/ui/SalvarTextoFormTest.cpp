@@ -23,7 +23,7 @@ std::string Str(const QString& s) {
     return s.toStdString();
 }
 
-class SalvarTextoFormTest : public ::testing::Test {
+class JanelaSalvarTexto : public ::testing::Test {
   protected:
     std::unique_ptr<Maquina> m = std::make_unique<Maquina>();
     TSalvarTextoForm F{*m};
@@ -51,7 +51,7 @@ class SalvarTextoFormTest : public ::testing::Test {
     }
 };
 
-TEST_F(SalvarTextoFormTest, Layout) {
+TEST_F(JanelaSalvarTexto, Disposicao) {
     F.show();
     EXPECT_EQ(Str(F.windowTitle()), "Salvar Texto");
     EXPECT_EQ(F.size(), QSize(409, 121));
@@ -111,7 +111,7 @@ TEST_F(SalvarTextoFormTest, Layout) {
 }
 
 // Every opening shows the defaults in the current base, whatever was typed or read before.
-TEST_F(SalvarTextoFormTest, EveryOpeningStartsFromTheDefaults) {
+TEST_F(JanelaSalvarTexto, CadaAberturaComecaDosValoresPadrao) {
     for (bool decimal : {true, false, true}) {
         SCOPED_TRACE(decimal ? "decimal" : "hexadecimal");
         m->BaseDecimal = decimal;
@@ -126,7 +126,7 @@ TEST_F(SalvarTextoFormTest, EveryOpeningStartsFromTheDefaults) {
     }
 }
 
-TEST_F(SalvarTextoFormTest, OkStopsAtTheFirstInvalidFieldWithItsMessageAndFocus) {
+TEST_F(JanelaSalvarTexto, OkParaNoPrimeiroCampoInvalidoComSuaMensagemEFoco) {
     const struct {
         std::array<const char*, 4> Textos;
         int Campo;
@@ -167,7 +167,7 @@ TEST_F(SalvarTextoFormTest, OkStopsAtTheFirstInvalidFieldWithItsMessageAndFocus)
     }
 }
 
-TEST_F(SalvarTextoFormTest, RegionsAreNotCheckedForOrderAndFollowTheBase) {
+TEST_F(JanelaSalvarTexto, RegioesNaoTemAOrdemConferidaESeguemABase) {
     m->BaseDecimal = false;
     F.show();
     Digita({"FFFF", "0", "ff", "a"});
@@ -179,7 +179,7 @@ TEST_F(SalvarTextoFormTest, RegionsAreNotCheckedForOrderAndFollowTheBase) {
 
 // Cancelar and Escape restore the defaults first, so they close even over an invalid field;
 // the title-bar close button does not, so an invalid field keeps the dialog open.
-TEST_F(SalvarTextoFormTest, EachWayOfClosingOverAnInvalidField) {
+TEST_F(JanelaSalvarTexto, CadaModoDeFecharSobreUmCampoInvalido) {
     const struct {
         const char* Nome;
         std::function<void()> Fecha;
@@ -214,7 +214,7 @@ TEST_F(SalvarTextoFormTest, EachWayOfClosingOverAnInvalidField) {
     }
 }
 
-TEST_F(SalvarTextoFormTest, CloseButtonWithValidFieldsClosesAsCancelKeepingThem) {
+TEST_F(JanelaSalvarTexto, BotaoFecharComCamposValidosFechaComoCancelarEOsMantem) {
     F.show();
     Digita({"1", "2", "3", "4"});
     F.close();
@@ -224,7 +224,7 @@ TEST_F(SalvarTextoFormTest, CloseButtonWithValidFieldsClosesAsCancelKeepingThem)
 }
 
 // The modal question the Salvar Texto command asks through.
-TEST_F(SalvarTextoFormTest, PerguntaRegioesGivesTheRegionsOnlyAfterOk) {
+TEST_F(JanelaSalvarTexto, PerguntaRegioesSoDaAsRegioesDepoisDoOk) {
     const struct {
         const char* Nome;
         std::function<void()> Responde;

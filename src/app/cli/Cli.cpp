@@ -29,25 +29,6 @@ bool EhDispositivo(const std::string& caminho) {
 
 } // namespace
 
-std::vector<uint32_t> CodigosCaracteres(const std::string& texto) {
-    std::vector<uint32_t> codigos;
-    const size_t n = texto.size();
-    for (size_t i = 0; i < n;) {
-        const auto c = static_cast<unsigned char>(texto[i]);
-        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        uint32_t codigo = extra ? c & (0x7Fu >> (extra + 1)) : c;
-        bool valido = i + extra < n;
-        for (int k = 1; valido && k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(texto[i + k]);
-            valido = (d & 0xC0) == 0x80;
-            codigo = (codigo << 6) | (d & 0x3F);
-        }
-        codigos.push_back(valido ? codigo : c);
-        i += valido ? extra + 1 : 1;
-    }
-    return codigos;
-}
-
 bool LeNumeroCli(const std::string& texto, bool decimal, int32_t& valor, std::ostream& erro,
                  const std::string& opcao) {
     valor = LeNumero(texto, decimal);

@@ -213,7 +213,7 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     PainelRunner painel(*m);
     DialogosRunner dialogos(ctx.Erro);
     if (!o.Json) painel.Eco = &ctx.Erro;
-    painel.Entrada = CodigosCaracteres(o.Entrada);
+    painel.Entrada = o.Entrada;
     painel.InstrucoesTimer = periodo;
     painel.LimiteInstrucoes = limite;
 

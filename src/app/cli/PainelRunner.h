@@ -3,6 +3,7 @@
 // executed instructions or in real time.
 #pragma once
 
+#include "codetools/Windows1252.h"
 #include "machine/Dispositivos.h"
 #include "machine/IntervaloBombas.h"
 #include "machine/Painel.h"
@@ -17,10 +18,6 @@
 
 namespace kwarp16 {
 
-// Unicode code points of a UTF-8 text; a byte that does not start a valid sequence is
-// taken as it is.
-std::vector<uint32_t> CodigosCaracteres(const std::string& texto);
-
 class PainelRunner final : public PainelFrontal {
 public:
     explicit PainelRunner(Maquina& m) : FMaquina(m) {}
@@ -28,8 +25,8 @@ public:
     std::vector<std::string> Mensagens;
     std::ostream* Eco = nullptr; // where messages are echoed as they come, if anywhere
 
-    // The scripted keyboard.
-    std::vector<uint32_t> Entrada;
+    // The scripted keyboard: a UTF-8 text, typed one character at a time.
+    std::string Entrada;
     // Timer period in executed instructions; 0 for real time (IntervaloTimer ms).
     uint64_t InstrucoesTimer = 0;
     // Stop request after this many instructions of a run.
@@ -61,7 +58,7 @@ public:
     // the clock, the instruction limit. Instructions are counted by the machine's counter.
     uint64_t ProcessaEventos() override {
         if (FPosEntrada < Entrada.size() && !(FMaquina.Memoria[EndStatusTeclado] & 0x80))
-            TeclaDigitada(FMaquina, Entrada[FPosEntrada++]);
+            TeclaDigitada(FMaquina, CaractereMaquina(Entrada, FPosEntrada));
         if (FTimerAtivo) {
             const bool vence = InstrucoesTimer > 0 ? DesdeOTimer() >= InstrucoesTimer
                                                    : std::chrono::steady_clock::now() >= FPrazo;

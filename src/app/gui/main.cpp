@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     if (main.FimSolicitado()) return 0;
     dialogos.DefineDono(&main);
 
-    PainelFrontal& painel = main.Painel();
+    PainelQt& painel = main.Painel();
     TDadosForm dados(*m, painel, dialogos);
     TProgramaForm programa(*m, painel, dialogos);
     TSobreForm sobre(&main);
