@@ -468,6 +468,8 @@ TEST(DesmontadorFonte, RotulosParaOsAlvos) {
                                               "        BR fora\n"
                                               "rotina: RTS PC\n"
                                               "        .byte $7F\n"
+                                              "        OR #5, 1000(R2)\n"
+                                              "        OR 2000, R1\n"
                                               "fora = $140\n",
                                               false);
     ASSERT_TRUE(programa.Ok()) << Erros(programa);
@@ -477,7 +479,9 @@ TEST(DesmontadorFonte, RotulosParaOsAlvos) {
                                                                     "        SOB R1, L0104\n"
                                                                     "        BR A320\n"
                                                                     "L010C:  RTS R7\n"
-                                                                    "        .byte 127\n");
+                                                                    "        .byte 127\n"
+                                                                    "        OR #5, 1000(R2)\n"
+                                                                    "        OR 2000, R1\n");
 }
 
 } // namespace
