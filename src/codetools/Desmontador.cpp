@@ -45,6 +45,24 @@ std::string FormataOperando(const OperandoInstrucao& o, bool decimal) {
     return s;
 }
 
+std::string FormataOperandos(const InstrucaoDecodificada& i, bool decimal,
+                             const EscritaOperando& operando) {
+    switch (i.Operandos) {
+    case Operandos::Nenhum: return {};
+    case Operandos::Condicoes: return LetrasFlags(i.Condicoes);
+    case Operandos::Deslocamento: return FormataNumero(i.Deslocamento, decimal);
+    case Operandos::Endereco:
+    case Operandos::Destino: return operando(i.Destino);
+    case Operandos::RegistradorDeslocamento:
+        return TextoRegistrador(i.Registrador) + ", " + FormataNumero(i.Deslocamento, decimal);
+    case Operandos::RegistradorEndereco:
+        return TextoRegistrador(i.Registrador) + ", " + operando(i.Destino);
+    case Operandos::Registrador: return TextoRegistrador(i.Registrador);
+    case Operandos::FonteDestino: return operando(i.Fonte) + ", " + operando(i.Destino);
+    }
+    return {};
+}
+
 std::string FormataInstrucao(const InstrucaoDecodificada& i, bool decimal) {
     std::string s;
     if (i.Linha >= 0) {
@@ -52,24 +70,9 @@ std::string FormataInstrucao(const InstrucaoDecodificada& i, bool decimal) {
         if (i.Operandos == Operandos::Nenhum) return s;
         s.resize(4, ' ');
     }
-    switch (i.Operandos) {
-    case Operandos::Nenhum: break;
-    case Operandos::Condicoes: s += LetrasFlags(i.Condicoes); break;
-    case Operandos::Deslocamento: s += FormataNumero(i.Deslocamento, decimal); break;
-    case Operandos::Endereco:
-    case Operandos::Destino: s += FormataOperando(i.Destino, decimal); break;
-    case Operandos::RegistradorDeslocamento:
-        s += TextoRegistrador(i.Registrador) + ", " + FormataNumero(i.Deslocamento, decimal);
-        break;
-    case Operandos::RegistradorEndereco:
-        s += TextoRegistrador(i.Registrador) + ", " + FormataOperando(i.Destino, decimal);
-        break;
-    case Operandos::Registrador: s += TextoRegistrador(i.Registrador); break;
-    case Operandos::FonteDestino:
-        s += FormataOperando(i.Fonte, decimal) + ", " + FormataOperando(i.Destino, decimal);
-        break;
-    }
-    return s;
+    return s + FormataOperandos(i, decimal, [decimal](const OperandoInstrucao& o) {
+               return FormataOperando(o, decimal);
+           });
 }
 
 std::string Desmonta(const uint8_t* b, bool decimal, bool compatibilidade,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kwarp16 {
@@ -12,6 +13,14 @@ struct OperandoInstrucao;
 
 // The text of one operand, in the forms the one-line assembler reads back.
 std::string FormataOperando(const OperandoInstrucao& o, bool decimal);
+
+// Writes one general operand.
+using EscritaOperando = std::function<std::string(const OperandoInstrucao&)>;
+
+// The text of an instruction's operands, separated by ", ", each general operand written by
+// operando, the other fields in the disassembler's forms (letters, registers, numbers).
+std::string FormataOperandos(const InstrucaoDecodificada& i, bool decimal,
+                             const EscritaOperando& operando);
 
 // The text of an instruction: the name from the instruction table in four columns ("BR  ",
 // "CLR "), then its operands. An encoding without a mnemonic is its operands alone; an

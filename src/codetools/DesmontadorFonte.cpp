@@ -88,30 +88,18 @@ bool TDesmontadorFonte::Instrucao(int32_t a, int32_t fim, Item& item) {
         item.Desvio = true;
         return true;
     }
-    std::string linha = nome;
-    switch (d.Operandos) {
-    case Operandos::Condicoes:
-        if (d.Condicoes != 0) linha += " ";
-        for (int bit = 3; bit >= 0; --bit)
-            if (d.Condicoes & (1 << bit)) linha += "NZVC"[3 - bit];
-        break;
-    case Operandos::Registrador: linha += " " + registrador; break;
-    case Operandos::Endereco:
-    case Operandos::RegistradorEndereco:
-        linha += " " + (d.Operandos == Operandos::RegistradorEndereco ? registrador + ", " : "");
-        // An absolute target gets a label.
-        if (const auto alvo = AlvoSalto(d)) {
-            item.Antes = linha;
-            item.Alvo = *alvo;
-            return true;
-        }
-        linha += TextoOperando(d.Destino);
-        break;
-    case Operandos::Destino: linha += " " + TextoOperando(d.Destino); break;
-    case Operandos::FonteDestino:
-        linha += " " + TextoOperando(d.Fonte) + ", " + TextoOperando(d.Destino);
-        break;
-    default: break;
+    // An absolute JMP or JSR target gets a label: the line is cut where it stands.
+    const auto salto = AlvoSalto(d);
+    constexpr char Marca = '\x01';
+    const std::string operandos = FormataOperandos(d, true, [&](const OperandoInstrucao& o) {
+        return salto && &o == &d.Destino ? std::string(1, Marca) : TextoOperando(o);
+    });
+    std::string linha = operandos.empty() ? nome : nome + " " + operandos;
+    if (salto) {
+        const size_t p = linha.find(Marca);
+        item.Alvo = *salto;
+        item.Depois = linha.substr(p + 1);
+        linha.resize(p);
     }
     item.Antes = linha;
     return true;
