@@ -72,7 +72,7 @@ public:
         }
         if (Executadas() >= LimiteInstrucoes && FMaquina.Rodando) {
             LimiteAtingido = true;
-            PedeParada(FMaquina, *this);
+            PedeParada(FMaquina, *this, MotivoParada::Limite, LimiteInstrucoes);
         }
         return ProximaBomba();
     }
