@@ -57,13 +57,23 @@ struct SemDepurador {
     KWARP16_INLINE bool Vigiou() const { return false; }
 };
 
-// What follows an instruction that left something to finish, when the pump is due or the
-// hook asks for it, in this order: what the instruction left (Conclui), then, during a run
-// (Execucao), the register refresh, the pump and (normal mode) the interrupt test, which
-// also follows the instruction or the event that ended the run. Only these steps can end
-// the run; a watchpoint that fires (vigia) skips them. True when the run is to end.
+// Whether the instruction just executed takes the slow path (Conclusao): it left something
+// to finish, the pump is due or the registers are refreshed after every instruction (during
+// a run), it touched a watched byte, or the hook asks for every instruction. Otherwise the
+// Cpu stays ahead of the Maquina.
 template <bool Execucao, class Painel, class Gancho, class C>
-KWARP16_INLINE bool Conclusao(Maquina& m, Painel& painel, Gancho& g, C& c, bool vigia) {
+KWARP16_INLINE bool PrecisaConcluir(const Painel& painel, const Gancho& g, const C& c, bool vigia) {
+    return c.Aviso || (Execucao && (c.Contagem == 0 || g.Atualizar(painel))) || vigia ||
+           g.PorInstrucao();
+}
+
+// The slow path after an instruction, in this order: what the instruction left to finish
+// (Conclui), then, during a run (Execucao), the register refresh, the pump and (normal mode)
+// the interrupt test, which also follows the instruction or the event that ended the run.
+// Only these steps can end the run (c.Rodando false afterwards); a watchpoint that fires
+// (vigia) ends it and skips them.
+template <bool Execucao, class Painel, class Gancho, class C>
+KWARP16_INLINE void Conclusao(Maquina& m, Painel& painel, Gancho& g, C& c, bool vigia) {
     const uint8_t aviso = c.Aviso;
     const bool atualiza = Execucao && g.Atualizar(painel);
     const bool lento = aviso || (Execucao && c.Contagem == 0);
@@ -92,22 +102,18 @@ KWARP16_INLINE bool Conclusao(Maquina& m, Painel& painel, Gancho& g, C& c, bool 
     if (recarrega || vigia) Carrega(c, m);
     // A single step takes no interrupt: its caller reads what the instruction left instead.
     if constexpr (!Execucao) c.Aviso = aviso;
-    return vigia || !c.Rodando;
 }
 
-// One instruction. The Cpu stays ahead of the Maquina unless the instruction left something
-// to finish, the pump is due (during a run) or the hook asks for the slow path. True when
-// the run is to end.
+// One instruction and what follows it.
 template <bool Execucao, class Painel, class Gancho, class C>
-KWARP16_INLINE bool ExecutaEConclui(Maquina& m, Painel& painel, Gancho& g, C& c) {
+KWARP16_INLINE void ExecutaEConclui(Maquina& m, Painel& painel, Gancho& g, C& c) {
     g.Antes(m, c);
     ExecutaInstrucaoNucleo(m, c);
     const bool vigia = g.template Executada<Execucao>(m, c);
-    if (c.Aviso || (Execucao && (c.Contagem == 0 || g.Atualizar(painel))) || vigia ||
-        g.PorInstrucao()) [[unlikely]]
-        return Conclusao<Execucao>(m, painel, g, c, vigia);
-    g.Curto(m, c);
-    return false;
+    if (PrecisaConcluir<Execucao>(painel, g, c, vigia)) [[unlikely]]
+        Conclusao<Execucao>(m, painel, g, c, vigia);
+    else
+        g.Curto(m, c);
 }
 
 // The loop of a run, between its marks (RodaPrograma), from the Maquina's state: until the
@@ -118,9 +124,17 @@ KWARP16_INLINE MotivoParada LacoExecucao(Maquina& m, Painel& painel, Gancho& g) 
     typename Gancho::Cpu c(*area.T);
     Carrega(c, m);
     c.Contagem = c.ContagemSalva = 1; // the first pump follows the first instruction
+    // ExecutaEConclui<true>, with the end of the run tested on the slow path only.
     while (c.PC != c.Breakpoint) {
-        if (ExecutaEConclui<true>(m, painel, g, c)) [[unlikely]]
-            break;
+        g.Antes(m, c);
+        ExecutaInstrucaoNucleo(m, c);
+        const bool vigia = g.template Executada<true>(m, c);
+        if (PrecisaConcluir<true>(painel, g, c, vigia)) [[unlikely]] {
+            Conclusao<true>(m, painel, g, c, vigia);
+            if (!c.Rodando) break;
+        } else {
+            g.Curto(m, c);
+        }
     }
     Salva(m, c);
     if (g.Vigiou()) return MotivoParada::Watchpoint;
