@@ -418,8 +418,9 @@ KWARP16_INLINE bool ToqueVigiado(const uint8_t* mapa, const AcessosInstrucao& a)
 // receives it, with the characters the pump types and the interrupts the loop takes.
 struct Depurador::Gancho {
     using Cpu = nucleo::CpuDepuracao;
-    explicit Gancho(Depurador& d) : D(d) {}
+    explicit Gancho(Depurador& d) : D(d), L(d.FLigados) {}
     Depurador& D;
+    Ligados L; // a copy the compiler keeps in host registers, read again after each pump
     uint16_t PC = 0; // where the instruction started
     uint8_t* Passo = nullptr;
     uint64_t AcessosAntes = 0;
@@ -429,7 +430,7 @@ struct Depurador::Gancho {
 
     KWARP16_INLINE void Antes(Maquina& m, Cpu& c) {
         PC = c.PC;
-        Passo = D.FLigados.Historico ? D.AbrePasso(m, c) : nullptr;
+        Passo = L.Historico ? D.AbrePasso(m, c) : nullptr;
         AcessosAntes = c.Acessos;
         c.Anotados.NLidos = c.Anotados.NEscritas = 0;
     }
@@ -437,7 +438,7 @@ struct Depurador::Gancho {
     // is tested once done (VigiaES), for a change.
     template <bool Execucao>
     KWARP16_INLINE bool Executada(Maquina& m, Cpu& c) {
-        const uint8_t* mapa = D.FLigados.Mapa;
+        const uint8_t* mapa = L.Mapa;
         const bool vigia = Execucao && mapa && ToqueVigiado(mapa, c.Anotados) &&
                            D.TestaVigias(m, PC, c.Anotados);
         if (c.Aviso & nucleo::AvisoEscritaES) c.AnotaEscrita(m, static_cast<uint16_t>(c.EnderecoES));
@@ -446,9 +447,9 @@ struct Depurador::Gancho {
     }
     template <class Painel>
     KWARP16_INLINE bool Atualizar(const Painel&) const {
-        return D.FLigados.Atualiza;
+        return L.Atualiza;
     }
-    KWARP16_INLINE bool PorInstrucao() const { return D.FLigados.PorInstrucao; }
+    KWARP16_INLINE bool PorInstrucao() const { return L.PorInstrucao; }
     KWARP16_INLINE void Curto(Maquina& m, Cpu& c) {
         if (Passo) D.FechaPasso(Passo, m, c.Anotados, Acessos, false);
     }
@@ -456,7 +457,7 @@ struct Depurador::Gancho {
         if (Passo) D.FechaPasso(Passo, m, c.Anotados, Acessos, lento);
     }
     KWARP16_INLINE bool VigiaES(const Maquina& m, const Cpu& c) {
-        return D.FLigados.Mapa && D.TestaVigias(m, PC, c.Anotados);
+        return L.Mapa && D.TestaVigias(m, PC, c.Anotados);
     }
     KWARP16_INLINE void Instrucao(const Maquina& m, const Cpu& c) {
         if (D.FRastro) D.FRastro->Instrucao(m, PC, c.Anotados);
@@ -469,6 +470,7 @@ struct Depurador::Gancho {
         if (D.FRastro && !Esperando && (m.Memoria[EndStatusTeclado] & 0x80))
             D.FRastro->Tecla(m, m.Memoria[EndDadoTeclado]);
         D.LeLigados(painel);
+        L = D.FLigados;
     }
     KWARP16_INLINE void AntesDaInterrupcao(const Maquina& m) { Atendimentos = m.ContAtendimentos; }
     KWARP16_INLINE void DepoisDaInterrupcao(const Maquina& m) {
