@@ -1,10 +1,8 @@
 #include "machine/Depuracao.h"
 
 #include "machine/Dispositivos.h"
-#include "machine/FormatoNumero.h"
 #include "machine/Painel.h"
-#include "machine/RodaPrograma.h"
-#include "machine/nucleo/Despacho.h"
+#include "machine/nucleo/Laco.h"
 
 #include <algorithm>
 #include <bit>
@@ -141,11 +139,6 @@ uint64_t SeloMaquina(const Maquina& m) {
     mistura(static_cast<uint64_t>(m.ContAcessos));
     mistura(m.TratandoInterrupcao);
     return h;
-}
-
-std::string MensagemVigia(const ParadaVigia& p, bool decimal) {
-    return "Watchpoint atingido em " + FormataNumero(p.Endereco, decimal) + " (PC=" +
-           FormataNumero(p.PC, decimal) + ").";
 }
 
 Depurador::Depurador() {
@@ -418,91 +411,90 @@ KWARP16_INLINE bool ToqueVigiado(const uint8_t* mapa, const AcessosInstrucao& a)
 
 } // namespace
 
-// One instruction and what follows it, in the order of the run loop (RodaPrograma.h). The
-// Cpu stays ahead of the Maquina, as in the fast loop, unless the history or the trace is
-// on: they need the Maquina up to date after every instruction. During a run (Execucao)
-// also the watchpoints, the register refresh, the pump and the interrupt test. True when
-// the run is to end.
-template <bool Execucao>
-KWARP16_INLINE bool Depurador::Passo(Maquina& m, nucleo::CpuDepuracao& c,
-                                                    PainelFrontal& painel) {
-    const Ligados& l = FLigados;
-    const uint16_t pc = c.PC;
-    uint8_t* passo = l.Historico ? AbrePasso(m, c) : nullptr;
-    const uint64_t acessosAntes = c.Acessos;
-    AcessosInstrucao& a = c.Anotados;
-    a.NLidos = a.NEscritas = 0;
-    nucleo::ExecutaInstrucaoNucleo(m, c);
-    bool vigia = Execucao && l.Mapa && ToqueVigiado(l.Mapa, a) && TestaVigias(m, pc, a);
-    const uint8_t aviso = c.Aviso;
-    const bool lento = aviso || (Execucao && c.Contagem == 0);
-    if (aviso & nucleo::AvisoEscritaES) c.AnotaEscrita(m, static_cast<uint16_t>(c.EnderecoES));
-    const auto acessos = static_cast<uint8_t>(c.Acessos - acessosAntes);
-    if (!(l.PorInstrucao || lento || vigia || (Execucao && l.Atualiza))) [[likely]] {
-        if (passo) FechaPasso(passo, m, a, acessos, false);
-        return false;
-    }
+// The hook of the run loop and of the single step (nucleo/Laco.h) while the Depurador is
+// on. The Cpu stays ahead of the Maquina, as in the plain loop, unless the history or the
+// trace is on: they need the Maquina up to date after every instruction. The history
+// records a step per instruction, the watchpoints look at the bytes it touched, the trace
+// receives it, with the characters the pump types and the interrupts the loop takes.
+struct Depurador::Gancho {
+    using Cpu = nucleo::CpuDepuracao;
+    explicit Gancho(Depurador& d) : D(d), L(d.FLigados) {}
+    Depurador& D;
+    Ligados L; // a copy the compiler keeps in host registers, read again after each pump
+    uint16_t PC = 0; // where the instruction started
+    uint8_t* Passo = nullptr;
+    uint64_t AcessosAntes = 0;
+    uint8_t Acessos = 0;
+    bool Esperando = false;
+    int64_t Atendimentos = 0;
 
-    nucleo::Salva(m, c);
-    if (passo) FechaPasso(passo, m, a, acessos, lento);
-    if (aviso) nucleo::Conclui(m, aviso, c.EnderecoES, c.ValorES, painel);
-    if (Execucao && l.Mapa && !vigia && (aviso & nucleo::AvisoEscritaES))
-        vigia = TestaVigias(m, pc, a);
-    if (FRastro) FRastro->Instrucao(m, pc, a);
-
-    bool recarrega = aviso != 0;
-    if (Execucao && !vigia && (lento || l.Atualiza)) {
-        if (l.Atualiza) painel.AtualizaRegistradores();
-        if (c.Contagem == 0) {
-            const bool esperando = m.Memoria[EndStatusTeclado] & 0x80;
-            c.Contagem = c.ContagemSalva = std::max<uint64_t>(painel.ProcessaEventos(), 1);
-            if (FRastro && !esperando && (m.Memoria[EndStatusTeclado] & 0x80))
-                FRastro->Tecla(m, m.Memoria[EndDadoTeclado]);
-            LeLigados(painel);
-        }
-        if (!m.ModoCompatibilidade) {
-            const int64_t atendimentos = m.ContAtendimentos;
-            TestaInterrupcao(m);
-            if (FRastro && m.ContAtendimentos != atendimentos) FRastro->Interrupcao(m);
-        }
-        recarrega = true;
+    KWARP16_INLINE void Antes(Maquina& m, Cpu& c) {
+        PC = c.PC;
+        Passo = L.Historico ? D.AbrePasso(m, c) : nullptr;
+        AcessosAntes = c.Acessos;
+        c.Anotados.NLidos = c.Anotados.NEscritas = 0;
     }
-    if (vigia) m.Rodando = false; // the machine stays as the instruction left it
-    if (recarrega || vigia) {
-        nucleo::Carrega(c, m);
-        if (!Execucao) c.Aviso = 0; // a single step takes no interrupt
+    // The watchpoints see the instruction's own accesses; a byte store into the I/O region
+    // is tested once done (VigiaES), for a change.
+    template <bool Execucao>
+    KWARP16_INLINE bool Executada(Maquina& m, Cpu& c) {
+        const uint8_t* mapa = L.Mapa;
+        const bool vigia = Execucao && mapa && ToqueVigiado(mapa, c.Anotados) &&
+                           D.TestaVigias(m, PC, c.Anotados);
+        if (c.Aviso & nucleo::AvisoEscritaES) c.AnotaEscrita(m, static_cast<uint16_t>(c.EnderecoES));
+        Acessos = static_cast<uint8_t>(c.Acessos - AcessosAntes);
+        return vigia;
     }
-    return vigia || !c.Rodando;
-}
+    template <class Painel>
+    KWARP16_INLINE bool Atualizar(const Painel&) const {
+        return L.Atualiza;
+    }
+    KWARP16_INLINE bool PorInstrucao() const { return L.PorInstrucao; }
+    KWARP16_INLINE void Curto(Maquina& m, Cpu& c) {
+        if (Passo) D.FechaPasso(Passo, m, c.Anotados, Acessos, false);
+    }
+    KWARP16_INLINE void Salvo(Maquina& m, Cpu& c, bool lento) {
+        if (Passo) D.FechaPasso(Passo, m, c.Anotados, Acessos, lento);
+    }
+    KWARP16_INLINE bool VigiaES(const Maquina& m, const Cpu& c) {
+        return L.Mapa && D.TestaVigias(m, PC, c.Anotados);
+    }
+    KWARP16_INLINE void Instrucao(const Maquina& m, const Cpu& c) {
+        if (D.FRastro) D.FRastro->Instrucao(m, PC, c.Anotados);
+    }
+    KWARP16_INLINE void AntesDaBomba(const Maquina& m) {
+        Esperando = m.Memoria[EndStatusTeclado] & 0x80;
+    }
+    // The pump may have typed a character, and changed the settings.
+    KWARP16_INLINE void DepoisDaBomba(const Maquina& m, const PainelFrontal& painel) {
+        if (D.FRastro && !Esperando && (m.Memoria[EndStatusTeclado] & 0x80))
+            D.FRastro->Tecla(m, m.Memoria[EndDadoTeclado]);
+        D.LeLigados(painel);
+        L = D.FLigados;
+    }
+    KWARP16_INLINE void AntesDaInterrupcao(const Maquina& m) { Atendimentos = m.ContAtendimentos; }
+    KWARP16_INLINE void DepoisDaInterrupcao(const Maquina& m) {
+        if (D.FRastro && m.ContAtendimentos != Atendimentos) D.FRastro->Interrupcao(m);
+    }
+    KWARP16_INLINE bool Vigiou() const { return D.FParada.has_value(); }
+};
 
-void Depurador::Roda(Maquina& m, PainelFrontal& painel) {
+MotivoParada Depurador::Roda(Maquina& m, PainelFrontal& painel) {
     IniciaExecucao(m);
     LeLigados(painel);
-    nucleo::AreaTrabalho area(m);
-    nucleo::CpuDepuracao c(*area.T);
-    nucleo::Carrega(c, m);
-    c.Contagem = c.ContagemSalva = 1; // the first pump follows the first instruction
-    while (c.PC != c.Breakpoint && !Passo<true>(m, c, painel)) {
-    }
-    nucleo::Salva(m, c);
+    Gancho gancho(*this);
+    const MotivoParada motivo = nucleo::LacoExecucao(m, painel, gancho);
     TerminaExecucao(m);
+    return motivo;
 }
 
-void Depurador::ExecutaPasso(Maquina& m, PainelFrontal& painel) {
+MotivoParada Depurador::ExecutaPasso(Maquina& m, PainelFrontal& painel) {
     IniciaExecucao(m);
     LeLigados(painel);
-    nucleo::Trabalho t;
-    nucleo::CpuDepuracao c(t);
-    nucleo::Carrega(c, m);
-    c.Aviso = 0;
-    Passo<false>(m, c, painel);
-    nucleo::Salva(m, c);
+    Gancho gancho(*this);
+    const MotivoParada motivo = nucleo::PassoUnico(m, painel, gancho);
     TerminaExecucao(m);
-}
-
-void RodaDepurando(Maquina& m, PainelFrontal& painel, Depurador& depurador) {
-    depurador.Roda(m, painel);
-    FechaExecucao(m, painel, &depurador);
+    return motivo;
 }
 
 } // namespace kwarp16

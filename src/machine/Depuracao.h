@@ -5,7 +5,9 @@
 // through a loop of their own that notes every instruction's memory accesses.
 #pragma once
 
+#include "machine/Acessos.h"
 #include "machine/Maquina.h"
+#include "machine/Parada.h"
 
 #include <array>
 #include <cstddef>
@@ -20,39 +22,12 @@ namespace kwarp16 {
 
 class PainelFrontal;
 
-// The data bytes one instruction read and wrote, in the order it accessed them. The
-// instruction stream (opcode and index words) is not counted as a read. A byte store into
-// the I/O region is among the writes.
-struct AcessosInstrucao {
-    struct Escrita {
-        uint16_t Endereco;
-        uint8_t Antes; // the byte's value before the instruction
-    };
-    std::array<uint16_t, 8> Lidos{};
-    uint8_t NLidos = 0;
-    std::array<Escrita, 6> Escritas{};
-    uint8_t NEscritas = 0;
-};
-
-// What a watchpoint watches for, on every byte of its range.
-enum class TipoVigia : uint8_t {
-    Leitura = 1, // the instruction reads a byte of the range
-    Escrita = 2, // it writes one
-    Mudanca = 4, // it writes one with a value different from the byte's
-};
-
+// A watched range of memory (TipoVigia: Parada.h).
 struct Vigia {
     uint16_t Inicio = 0;
     uint16_t Fim = 0; // inclusive
     TipoVigia Tipo = TipoVigia::Escrita;
     bool operator==(const Vigia&) const = default;
-};
-
-// The watchpoint that ended the last run: the byte and the address of the instruction.
-struct ParadaVigia {
-    uint16_t Endereco = 0;
-    uint16_t PC = 0;
-    TipoVigia Tipo = TipoVigia::Escrita;
 };
 
 // Receives what a run or a step executes, with the Maquina up to date.
@@ -122,10 +97,10 @@ class Depurador {
     void DefineRastro(Rastreador* r) { FRastro = r; }
     Rastreador* Rastro() const { return FRastro; }
 
-    // Used by the run loop (RodaPrograma) and ExecutaInstrucao: the loop of a run, between
-    // the marks of the run, and one single step.
-    void Roda(Maquina& m, PainelFrontal& painel);
-    void ExecutaPasso(Maquina& m, PainelFrontal& painel);
+    // Used by RodaPrograma and ExecutaInstrucao: the loop of a run, between the marks of the
+    // run, and one single step, each with this Depurador's hook (nucleo/Laco.h).
+    MotivoParada Roda(Maquina& m, PainelFrontal& painel);
+    MotivoParada ExecutaPasso(Maquina& m, PainelFrontal& painel);
 
   private:
     struct Bloco {
@@ -134,8 +109,7 @@ class Depurador {
         size_t Passos = 0;
     };
 
-    template <bool Execucao>
-    bool Passo(Maquina& m, nucleo::CpuDepuracao& c, PainelFrontal& painel);
+    struct Gancho;
     void IniciaExecucao(const Maquina& m);
     void TerminaExecucao(const Maquina& m);
     uint8_t* AbrePasso(const Maquina& m, const nucleo::CpuDepuracao& c);
@@ -181,8 +155,5 @@ class Depurador {
 // access counters, the interrupt-handling mark): two machines with different fingerprints
 // differ there.
 uint64_t SeloMaquina(const Maquina& m);
-
-// "Watchpoint atingido em ADDR (PC=...)." in the base in force.
-std::string MensagemVigia(const ParadaVigia& p, bool decimal);
 
 } // namespace kwarp16

@@ -1,6 +1,8 @@
 // The whole state of one simulated Kwarp 16i: memory, registers, flags and counters.
 #pragma once
 
+#include "machine/Parada.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -58,6 +60,9 @@ struct Maquina {
     int64_t ContInstrucoes = 0;
 
     bool Rodando = false;
+    // Why the run in progress is to end, set with Rodando = false by whoever ends it (HLT,
+    // a stop request, the front end's limit); a run ended otherwise is Interrompida.
+    MotivoParada Parada = MotivoParada::Interrompida;
     bool MemoriaModificada = false;
     bool ArquivoCarregado = false;
     bool BaseDecimal = true;

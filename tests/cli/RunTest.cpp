@@ -100,6 +100,8 @@ TEST_F(Runner, ParadasLimiteBreakpointEPassos) {
         {{"--breakpoint", "2", "--hex"}, 0, "breakpoint", 1, "Breakpoint atingido. Execução terminada."},
         {{"--step", "5", "--breakpoint", "2"}, 0, "steps", 5, "Arquivo p.mem (KWARP 16) carregado."},
         {{"--pc", "2", "--breakpoint", "2"}, 0, "breakpoint", 0, "Breakpoint atingido. Execução terminada."},
+        // The limit's last instruction lands on the breakpoint: the breakpoint has the last word.
+        {{"--max-instructions", "1", "--breakpoint", "2"}, 0, "breakpoint", 1, "Breakpoint atingido. Execução terminada."},
     };
     for (const auto& c : casos) {
         std::vector<std::string> args = {"run", img, "--json"};

@@ -254,7 +254,8 @@ TEST(Vigias, PassoIgnoraEMensagemSegueABase) {
     EXPECT_EQ(m.Reg[7], 6);
     EXPECT_FALSE(d.AlternaVigiaEscrita(1000));
     EXPECT_FALSE(d.Ativo());
-    EXPECT_EQ(MensagemVigia({1000, 300, TipoVigia::Escrita}, false),
+    EXPECT_EQ(MensagemParada(MotivoParada::Watchpoint,
+                             DetalheParada::DaVigia({1000, 300, TipoVigia::Escrita}, false)),
               "Watchpoint atingido em 3E8 (PC=12C).");
 }
 

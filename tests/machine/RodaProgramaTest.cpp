@@ -1,10 +1,14 @@
 // The run loop with the recording front panel: how runs end, what they report, the
 // keyboard and timer devices and interrupt entry.
+#include "machine/Depuracao.h"
 #include "machine/Dispositivos.h"
+#include "machine/Execucao.h"
 #include "machine/RodaPrograma.h"
 #include "support/Gravador.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kwarp16 {
 namespace {
@@ -217,6 +221,101 @@ TEST_F(Rodar, ModoCompatibilidadeSemInterrupcoesNemTimer) {
     EXPECT_EQ(m.ContAtendimentos, 0);
     EXPECT_EQ(m.Reg[7], 3);
     EXPECT_EQ(painel.Eventos.at(2), "msg:HLT atingido. Execução terminada."); // no timer+
+}
+
+// Every way a run ends gives its reason and its words, the same through the plain loop and
+// through the Depurador's (its history on).
+TEST_F(Rodar, CadaParadaDaSeuMotivo) {
+    const std::vector<uint8_t> laco = {0x82, 0x00, 0x30, 0xFC}; // INC R0; BR back
+    const std::vector<uint8_t> escreve = {0x82, 0x2F, 0x05, 0x00, 0xF0}; // INC 1280; HLT
+    using Bomba = std::function<void(Maquina&, teste::PainelGravador&, long)>;
+    const Bomba nada;
+    const auto naTerceira = [](std::function<void(Maquina&, teste::PainelGravador&)> f) {
+        return Bomba([f](Maquina& m, teste::PainelGravador& p, long n) {
+            if (n == 3) f(m, p);
+        });
+    };
+    const std::string bp = "Breakpoint atingido. Execução terminada.";
+    const std::string hlt = "HLT atingido. Execução terminada.";
+    struct {
+        const char* nome;
+        std::vector<uint8_t> programa;
+        uint16_t breakpoint;
+        Bomba bomba;
+        bool vigia; // a write watchpoint on 1280 (only with the Depurador)
+        MotivoParada motivo;
+        Eventos mensagens;
+    } casos[] = {
+        {"HLT", {0xF0}, 65535, nada, false, MotivoParada::HLT, {hlt}},
+        {"breakpoint", laco, 2, nada, false, MotivoParada::Breakpoint, {bp}},
+        {"HLT landing on the breakpoint", {0x00, 0xF0}, 2, nada, false, MotivoParada::Breakpoint, {hlt, bp}},
+        {"Rodar during the run", laco, 65535,
+         naTerceira([](Maquina& m, teste::PainelGravador& p) {
+             EXPECT_EQ(RodaPrograma(m, p), MotivoParada::PedidoParada);
+         }),
+         false, MotivoParada::PedidoParada, {"Execução cancelada pelo usuário."}},
+        {"limit", laco, 65535,
+         naTerceira([](Maquina& m, teste::PainelGravador& p) { PedeParada(m, p, MotivoParada::Limite, 3); }),
+         false, MotivoParada::Limite, {"Limite de 3 instruções atingido."}},
+        {"limit landing on the breakpoint", laco, 2,
+         [](Maquina& m, teste::PainelGravador& p, long) { PedeParada(m, p, MotivoParada::Limite, 1); },
+         false, MotivoParada::Breakpoint, {"Limite de 1 instruções atingido.", bp}},
+        {"ended from outside", laco, 65535,
+         naTerceira([](Maquina& m, teste::PainelGravador&) { m.Rodando = false; }), false,
+         MotivoParada::Interrompida, {}},
+        {"watchpoint", escreve, 65535, nada, true, MotivoParada::Watchpoint,
+         {"Watchpoint atingido em 1280 (PC=0)."}},
+        {"watched byte written by the instruction before the breakpoint", escreve, 4, nada, true,
+         MotivoParada::Watchpoint, {"Watchpoint atingido em 1280 (PC=0)."}},
+    };
+    for (const auto& caso : casos) {
+        for (const bool depurando : {false, true}) {
+            if (caso.vigia && !depurando) continue;
+            SCOPED_TRACE(testing::Message() << caso.nome << (depurando ? ", debugging" : ""));
+            Maquina maquina;
+            teste::PainelGravador p;
+            ReiniciaMaquina(maquina, p);
+            std::copy(caso.programa.begin(), caso.programa.end(), maquina.Memoria.begin());
+            maquina.Breakpoint = caso.breakpoint;
+            if (caso.bomba) p.AoProcessarEventos = [&](long n) { caso.bomba(maquina, p, n); };
+            Depurador d;
+            d.DefineHistorico(true);
+            if (caso.vigia) d.AdicionaVigia({1280, 1280, TipoVigia::Escrita});
+            p.Mensagens.clear();
+            EXPECT_EQ(RodaPrograma(maquina, p, depurando ? &d : nullptr), caso.motivo);
+            EXPECT_EQ(p.Mensagens, caso.mensagens);
+            EXPECT_FALSE(maquina.Rodando);
+            EXPECT_FALSE(p.Marcado);
+        }
+    }
+}
+
+// A single step says whether its instruction was a HLT, with or without the Depurador; it
+// ignores watchpoints and shows no message outside a run.
+TEST_F(Rodar, PassoDizSeExecutouHLT) {
+    const struct {
+        std::vector<uint8_t> programa;
+        MotivoParada motivo;
+    } casos[] = {
+        {{0xF0}, MotivoParada::HLT},
+        {{0x00}, MotivoParada::Passo},
+        {{0x82, 0x2F, 0x05, 0x00}, MotivoParada::Passo}, // INC 1280, watched
+    };
+    for (const auto& caso : casos) {
+        for (const bool depurando : {false, true}) {
+            SCOPED_TRACE(testing::Message() << int(caso.programa[0]) << (depurando ? ", debugging" : ""));
+            Maquina maquina;
+            teste::PainelGravador p;
+            ReiniciaMaquina(maquina, p);
+            std::copy(caso.programa.begin(), caso.programa.end(), maquina.Memoria.begin());
+            Depurador d;
+            d.DefineHistorico(true);
+            d.AdicionaVigia({1280, 1280, TipoVigia::Escrita});
+            EXPECT_EQ(ExecutaInstrucao(maquina, p, depurando ? &d : nullptr), caso.motivo);
+            EXPECT_EQ(maquina.Reg[7], caso.programa.size());
+            EXPECT_TRUE(p.Mensagens.empty());
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "machine/Depuracao.h"
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
+#include "machine/Parada.h"
 #include "machine/RodaPrograma.h"
 
 #include <CLI/CLI.hpp>
@@ -114,53 +115,36 @@ const char* TextoTipoVigia(TipoVigia t) {
     return t == TipoVigia::Leitura ? "r" : t == TipoVigia::Mudanca ? "c" : "w";
 }
 
-std::string MensagemLimite(uint64_t limite) {
-    return "Limite de " + std::to_string(limite) + " instruções atingido.";
+// The "stop" field of the JSON.
+const char* TextoParada(MotivoParada motivo) {
+    switch (motivo) {
+    case MotivoParada::Passo: return "steps";
+    case MotivoParada::HLT: return "hlt";
+    case MotivoParada::Breakpoint: return "breakpoint";
+    case MotivoParada::Watchpoint: return "watch";
+    case MotivoParada::Limite: return "limit";
+    case MotivoParada::PedidoParada:
+    case MotivoParada::Interrompida: break;
+    }
+    return "stop"; // nothing in the runner asks for a stop or ends a run from outside
 }
 
-// Runs until HLT, the breakpoint or the limit. The runner's panel stops a run at the limit
-// with the stop request, whose message claims a cancel: the limit says so in its own words.
-// Messages are echoed once the run has ended, in their final words.
-std::string Roda(Maquina& m, PainelRunner& painel, uint64_t limite, Depurador* depurador) {
-    std::ostream* eco = painel.Eco;
-    painel.Eco = nullptr;
-    const size_t antes = painel.Mensagens.size();
-    std::string parada;
-    if (limite == 0) {
-        painel.MostraMensagem(MensagemLimite(limite));
-        parada = "limit";
-    } else {
-        RodaPrograma(m, painel, depurador);
-        if (depurador && depurador->UltimaParada()) {
-            parada = "watch";
-        } else if (m.Reg[7] == m.Breakpoint) {
-            parada = "breakpoint";
-        } else if (painel.LimiteAtingido) {
-            parada = "limit";
-            for (size_t i = antes; i < painel.Mensagens.size(); ++i)
-                if (painel.Mensagens[i] == "Execução cancelada pelo usuário.") {
-                    painel.Mensagens[i] = MensagemLimite(limite);
-                    break;
-                }
-        } else {
-            parada = "hlt";
-        }
-    }
-    painel.Eco = eco;
-    if (eco)
-        for (size_t i = antes; i < painel.Mensagens.size(); ++i)
-            *eco << painel.Mensagens[i] << '\n';
-    return parada;
+// Runs until HLT, the breakpoint, a watchpoint or the limit (the runner's panel asks for the
+// stop there).
+MotivoParada Roda(Maquina& m, PainelRunner& painel, uint64_t limite, Depurador* depurador) {
+    if (limite > 0) return RodaPrograma(m, painel, depurador);
+    painel.MostraMensagem(MensagemParada(MotivoParada::Limite, DetalheParada::DoLimite(limite)));
+    return MotivoParada::Limite;
 }
 
 // Single steps, as many as asked but never more than the limit.
-std::string Passos(Maquina& m, PainelRunner& painel, uint64_t passos, uint64_t limite,
-                   Depurador* depurador) {
+MotivoParada Passos(Maquina& m, PainelRunner& painel, uint64_t passos, uint64_t limite,
+                    Depurador* depurador) {
     for (uint64_t i = 0; i < passos && i < limite; ++i)
         ExecutaInstrucao(m, painel, depurador);
-    if (passos <= limite) return "steps";
-    painel.MostraMensagem(MensagemLimite(limite));
-    return "limit";
+    if (passos <= limite) return MotivoParada::Passo;
+    painel.MostraMensagem(MensagemParada(MotivoParada::Limite, DetalheParada::DoLimite(limite)));
+    return MotivoParada::Limite;
 }
 
 int Executa(const OpcoesRun& o, ContextoCli& ctx) {
@@ -269,9 +253,9 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
         depurador->DefineRastro(rastro.get());
     }
 
-    const std::string parada = o.Passos ? Passos(*m, painel, passos, limite, depurador.get())
-                                        : Roda(*m, painel, limite, depurador.get());
-    const int status = parada == "limit" ? 3 : 0;
+    const MotivoParada parada = o.Passos ? Passos(*m, painel, passos, limite, depurador.get())
+                                         : Roda(*m, painel, limite, depurador.get());
+    const int status = parada == MotivoParada::Limite ? 3 : 0;
 
     std::string erroRastro;
     if (rastro) {
@@ -293,7 +277,7 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
 
     if (o.Json) {
         nlohmann::ordered_json j;
-        j["stop"] = parada;
+        j["stop"] = TextoParada(parada);
         j["messages"] = painel.Mensagens;
         j["R"] = m->Reg;
         j["N"] = m->FlagN;

@@ -69,7 +69,7 @@ public:
         }
         if (Executadas() >= LimiteInstrucoes && FMaquina.Rodando) {
             LimiteAtingido = true;
-            PedeParada(FMaquina, *this);
+            PedeParada(FMaquina, *this, MotivoParada::Limite, LimiteInstrucoes);
         }
         return ProximaBomba();
     }

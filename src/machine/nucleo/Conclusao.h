@@ -4,6 +4,7 @@
 
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
+#include "machine/Parada.h"
 #include "machine/nucleo/Estado.h"
 
 #include <cstdint>
@@ -47,7 +48,8 @@ inline void RTI(Maquina& m) {
     if (aviso & AvisoHLT) {
         if (m.Rodando) {
             m.Rodando = false;
-            painel.MostraMensagem("HLT atingido. Execução terminada.");
+            m.Parada = MotivoParada::HLT;
+            painel.MostraMensagem(MensagemParada(MotivoParada::HLT));
         }
     }
     if (aviso & AvisoRTI) RTI(m);

@@ -1,6 +1,6 @@
 // Executing one instruction: the family dispatch, resolved at compile time for each first
 // byte from the instruction table (ConjuntoInstrucoes.h), inline so that the run loop
-// compiles it into its own loop. Everything else calls ExecutaInstrucao (Execucao.h).
+// compiles it into its own loop (Laco.h). Everything else calls ExecutaInstrucao (Execucao.h).
 #pragma once
 
 #include "machine/ConjuntoInstrucoes.h"
@@ -172,16 +172,5 @@ KWARP16_INLINE void ExecutaInstrucaoNucleo(Maquina& m, C& c) {
 
 #undef KWARP16_CASOS16
 #undef KWARP16_CASO
-
-// One instruction with the Maquina up to date before and after, as a single step runs it.
-inline void ExecutaInstrucaoCompleta(Maquina& m, PainelFrontal& painel) {
-    Trabalho t;
-    Cpu c(t);
-    Carrega(c, m);
-    c.Aviso = 0;
-    ExecutaInstrucaoNucleo(m, c);
-    Salva(m, c);
-    if (c.Aviso) Conclui(m, c.Aviso, c.EnderecoES, c.ValorES, painel);
-}
 
 } // namespace kwarp16::nucleo

@@ -9,7 +9,7 @@
 // rare steps an instruction leaves to Conclui (Conclusao.h).
 #pragma once
 
-#include "machine/Depuracao.h"
+#include "machine/Acessos.h"
 #include "machine/Dispositivos.h"
 #include "machine/Maquina.h"
 
