@@ -23,10 +23,13 @@ QFont FonteArial(int pixels, bool negrito, bool italico) {
     return f;
 }
 
-QPixmap IconePrograma() {
-    QPixmap icone(32, 32);
+QPixmap IconePrograma(int lado, qreal escala) {
+    QPixmap icone(QSize(lado, lado) * escala);
+    icone.setDevicePixelRatio(escala);
     icone.fill(Qt::transparent);
     QPainter p(&icone);
+    // Drawn on a 32-unit grid.
+    p.scale(lado / 32.0, lado / 32.0);
     // Pins: four on each side.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(192, 192, 192));
@@ -49,6 +52,13 @@ QPixmap IconePrograma() {
     p.drawText(QRect(4, 10, 24, 10), Qt::AlignCenter, QStringLiteral("K16"));
     p.setPen(QColor(0, 160, 0));
     p.drawLine(8, 22, 23, 22);
+    return icone;
+}
+
+QIcon IconeProgramaEmTodosOsTamanhos() {
+    QIcon icone;
+    for (int lado : {16, 22, 24, 32, 48, 64, 128, 256})
+        icone.addPixmap(IconePrograma(lado));
     return icone;
 }
 

@@ -13,8 +13,12 @@ QFont FonteJanela(int pixels, bool negrito);
 // "Arial" at a pixel size (Liberation Sans where it is missing).
 QFont FonteArial(int pixels, bool negrito = false, bool italico = false);
 
-// The program's 32 x 32 icon: a chip with the processor's name on it.
-QPixmap IconePrograma();
+// The program's icon: a chip with the processor's name on it, drawn (not scaled) at lado
+// pixels square for a screen of the given pixel ratio, so that it stays sharp at any scale.
+QPixmap IconePrograma(int lado = 32, qreal escala = 1.0);
+
+// The icon at the sizes a desktop asks for, 16 to 256 pixels, for every window.
+QIcon IconeProgramaEmTodosOsTamanhos();
 
 // The run and step buttons' glyphs, each with its normal and its disabled picture.
 QIcon GlifoRodar();

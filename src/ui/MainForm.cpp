@@ -51,7 +51,9 @@ TMainForm::TMainForm(Maquina& m, Dialogos& dialogos, const std::vector<std::stri
       FMaquina(m), FDialogos(dialogos), FPainel(*this, m) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kwarp 16i"));
-    setWindowIcon(QIcon(IconePrograma()));
+    // Every window of the program, the companions included, carries the icon in all sizes.
+    QApplication::setWindowIcon(IconeProgramaEmTodosOsTamanhos());
+    setWindowIcon(QApplication::windowIcon());
     setFont(FonteJanela(11, true));
     // The buttons' tooltips show whichever window of the program is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);

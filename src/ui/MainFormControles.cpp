@@ -151,7 +151,7 @@ void TMainForm::ConstroiControles() {
     IconeKwarp->setObjectName(QStringLiteral("IconeKwarp"));
     IconeKwarp->setGeometry(11, 8, 30, 64);
     IconeKwarp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    IconeKwarp->setPixmap(IconePrograma());
+    IconeKwarp->setPixmap(IconePrograma(32, IconeKwarp->devicePixelRatioF()));
 
     GrpI = NovoGrupo(QStringLiteral("GrpI"), QStringLiteral("IS"), 168, 114, 25, 53);
     LedI = NovoLed(GrpI, QStringLiteral("LedI"), 5, 22);

@@ -46,7 +46,7 @@ TSobreForm::TSobreForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
 
     auto* icone = new QLabel(painel);
     icone->setGeometry(16, 16, 32, 32);
-    icone->setPixmap(IconePrograma());
+    icone->setPixmap(IconePrograma(32, icone->devicePixelRatioF()));
 
     QLabel* nome = NovoRotulo(painel, QStringLiteral("Kwarp 16i"), 64, 16, Qt::black);
     nome->setFont(FonteArial(27, true, true));
