@@ -1,6 +1,13 @@
 #include "ui/DialogosQt.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QSplitter>
+#include <QTreeView>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -53,6 +60,77 @@ void TipaDeNovo(QFileSystemModel* modelo) {
     QCoreApplication::sendEvent(modelo, &mudou);
 }
 
+// The types the dialogs name by extension.
+constexpr std::pair<QLatin1String, const char*> TiposConhecidos[] = {
+    {QLatin1String("mem"), "Arquivo de memória"},
+    {QLatin1String("asm"), "Programa fonte"},
+    {QLatin1String("s"), "Programa fonte"},
+    {QLatin1String("txt"), "Arquivo texto"},
+    {QLatin1String("csv"), "Arquivo CSV"},
+    {QLatin1String("jsonl"), "Arquivo JSON Lines"},
+};
+
+// A chooser that shows its four columns whole: size, type and date as wide as their longest
+// texts, the name as wide as a long name, the places beside as wide as theirs; the whole
+// within the screen's available area (at a large scale the name gives way first).
+void DimensionaColunas(QFileDialog& dialogo) {
+    auto* arvore = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!arvore) return;
+    QHeaderView* cabecalho = arvore->header();
+    const QFontMetrics letras = arvore->fontMetrics();
+    const int folga = letras.horizontalAdvance(QStringLiteral("MM")) + arvore->iconSize().width();
+    auto largura = [&](const QStringList& textos, int coluna) {
+        int maior = 0;
+        for (const QString& t : textos) maior = std::max(maior, letras.horizontalAdvance(t));
+        const QString titulo = arvore->model()->headerData(coluna, Qt::Horizontal).toString();
+        return std::max(maior, cabecalho->fontMetrics().horizontalAdvance(titulo)) + folga;
+    };
+    QStringList tipos = {QStringLiteral("Arquivo especial"), QStringLiteral("Arquivo MMMM")};
+    for (const auto& par : TiposConhecidos) tipos << QString::fromUtf8(par.second);
+    // The model writes the date in the system's short form; the widest day and time.
+    const QDateTime largo(QDate(2026, 12, 28), QTime(23, 58, 58));
+    const int tamanho = largura({QLocale::system().formattedDataSize(999 * 1024 * 1024)}, 1);
+    const int tipo = largura(tipos, 2);
+    const int data = largura({QLocale::system().toString(largo, QLocale::ShortFormat)}, 3);
+    int nome = letras.horizontalAdvance(QLatin1Char('m')) * 24 + folga;
+
+    auto* lugares = dialogo.findChild<QWidget*>(QStringLiteral("sidebar"));
+    auto* divisor = dialogo.findChild<QSplitter*>(QStringLiteral("splitter"));
+    const int lateral = lugares ? letras.horizontalAdvance(QStringLiteral("Computador")) + 3 * folga : 0;
+    // What the dialog holds besides the columns: its margins, the divider, frames, the scroll bar.
+    int moldura = arvore->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * arvore->frameWidth();
+    if (dialogo.layout()) {
+        const QMargins m = dialogo.layout()->contentsMargins();
+        moldura += m.left() + m.right();
+    }
+    if (divisor) moldura += divisor->handleWidth();
+    if (auto* quadro = qobject_cast<QFrame*>(lugares)) moldura += 2 * quadro->frameWidth();
+    int total = moldura + lateral + nome + tamanho + tipo + data;
+    QScreen* tela = dialogo.parentWidget() ? dialogo.parentWidget()->screen() : dialogo.screen();
+    // Room is left for a window manager's frame and title.
+    const QRect area = tela ? tela->availableGeometry().adjusted(8, 0, -8, -(letras.height() * 2 + 8)) : QRect();
+    if (area.isValid() && total > area.width()) {
+        nome = std::max(nome - (total - area.width()), letras.horizontalAdvance(QLatin1Char('m')) * 8);
+        total = std::min(area.width(), moldura + lateral + nome + tamanho + tipo + data);
+    }
+    cabecalho->resizeSection(0, nome);
+    cabecalho->resizeSection(1, tamanho);
+    cabecalho->resizeSection(2, tipo);
+    cabecalho->resizeSection(3, data);
+    if (divisor && lugares) {
+        const int i = divisor->indexOf(lugares);
+        QList<int> partes = divisor->sizes();
+        if (i >= 0 && partes.size() == 2) {
+            partes[i] = lateral;
+            partes[1 - i] = total - lateral;
+            divisor->setSizes(partes);
+        }
+    }
+    int altura = std::max(dialogo.sizeHint().height(), letras.height() * 28);
+    if (area.isValid()) altura = std::min(altura, area.height());
+    dialogo.resize(total, altura);
+}
+
 } // namespace
 
 TIconesPorNome::TIconesPorNome()
@@ -69,15 +147,7 @@ QString TIconesPorNome::type(const QFileInfo& info) const {
     const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
     if (ponto <= 0 || ponto == nome.size() - 1) return QStringLiteral("Arquivo");
     const QString extensao = nome.mid(ponto + 1).toLower();
-    static const std::pair<QLatin1String, const char*> Conhecidos[] = {
-        {QLatin1String("mem"), "Arquivo de memória"},
-        {QLatin1String("asm"), "Programa fonte"},
-        {QLatin1String("s"), "Programa fonte"},
-        {QLatin1String("txt"), "Arquivo texto"},
-        {QLatin1String("csv"), "Arquivo CSV"},
-        {QLatin1String("jsonl"), "Arquivo JSON Lines"},
-    };
-    for (const auto& [sufixo, tipo] : Conhecidos)
+    for (const auto& [sufixo, tipo] : TiposConhecidos)
         if (extensao == sufixo) return QString::fromUtf8(tipo);
     return QStringLiteral("Arquivo ") + extensao.toUpper();
 }
@@ -100,6 +170,7 @@ TDialogoArquivo::TDialogoArquivo(QWidget* dono, const DialogoArquivo& d, bool sa
     // Open: the file must exist. Save: the folder must exist; replacing a file is asked.
     setFileMode(salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!d.NomeInicial.empty()) selectFile(Q(d.NomeInicial));
+    DimensionaColunas(*this);
 }
 
 void TDialogoArquivo::SelecionaFiltro(const QString& filtro) {

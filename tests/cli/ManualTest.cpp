@@ -70,6 +70,19 @@ std::map<std::string, Opcoes> OpcoesDoManual(const std::string& manual) {
     return r;
 }
 
+// The subcommands the runner's help lists.
+Opcoes SubcomandosDaAjuda() {
+    std::istringstream linhas(Ajuda({"--help"}));
+    Opcoes r;
+    bool dentro = false;
+    for (std::string linha; std::getline(linhas, linha);) {
+        if (linha == "Subcommands:") dentro = true;
+        else if (dentro && linha.rfind("  ", 0) == 0 && linha.size() > 2 && linha[2] != ' ')
+            r.insert(linha.substr(2, linha.find(' ', 2) - 2));
+    }
+    return r;
+}
+
 TEST(Versao, CliImprimeAVersaoDoProjeto) {
     EXPECT_EQ(Ajuda({"--version"}), std::string("kwarp16-cli ") + VersaoKwarp16 + "\n");
     EXPECT_TRUE(std::regex_match(std::string(VersaoKwarp16), std::regex(R"(\d+\.\d+\.\d+)")));
@@ -83,7 +96,8 @@ TEST(Manual, OpcoesDoKwarp16CliIguaisAsDaAjuda) {
     Opcoes subcomandos;
     for (const auto& [secao, opcoes] : manual)
         if (!secao.empty()) subcomandos.insert(secao);
-    EXPECT_EQ(subcomandos, (Opcoes{"run", "disasm", "asm", "listing", "patch", "build"}));
+    EXPECT_EQ(subcomandos, SubcomandosDaAjuda());
+    EXPECT_EQ(subcomandos.size(), 7u);
     for (const std::string& sub : subcomandos) {
         SCOPED_TRACE(sub);
         EXPECT_NE(geral.find("  " + sub + " "), std::string::npos);
@@ -111,7 +125,9 @@ TEST(Manual, CompletarBashOfereceAsOpcoesDaAjuda) {
             if (p != "--help") o.insert(p);
         completar[(*i)[1].str()] = o;
     }
-    ASSERT_EQ(completar.size(), 6u);
+    Opcoes nomes;
+    for (const auto& [sub, opcoes] : completar) nomes.insert(sub);
+    ASSERT_EQ(nomes, SubcomandosDaAjuda());
     for (const auto& [sub, opcoes] : completar) {
         SCOPED_TRACE(sub);
         EXPECT_EQ(opcoes, OpcoesDaAjuda(Ajuda({sub, "--help"})));

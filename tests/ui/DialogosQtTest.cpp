@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -150,6 +153,38 @@ TEST(DialogosQt, ArquivosTipadosPeloNomeETodosOsArquivos) {
     auto* modeloOutro = outro.findChild<QFileSystemModel*>();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return modeloOutro->rowCount(modeloOutro->index(raiz)) == 4; }, 10000));
+}
+
+// The chooser opens showing its columns whole: a memory image's size, type and date fit their
+// columns, the titles too, and the dialog is no larger than the screen.
+TEST(DialogosQt, ArquivoMostraAsColunasInteiras) {
+    teste::TPastaTemporaria pasta;
+    std::ofstream(pasta / "programa.mem", std::ios::binary) << std::string(65540, '\3');
+    const QString raiz = QString::fromStdString(pasta.Caminho().string());
+    for (bool salvar : {false, true}) {
+        TDialogoArquivo dialogo(nullptr, DialogoAbrirMemoria(), salvar);
+        dialogo.setDirectory(raiz);
+        dialogo.show();
+        auto* modelo = dialogo.findChild<QFileSystemModel*>();
+        auto* arvore = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(modelo && arvore);
+        const QModelIndex arquivo = modelo->index(raiz + QStringLiteral("/programa.mem"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(modelo->index(raiz)) == 1; }, 10000));
+        for (int coluna = 1; coluna <= 3; ++coluna) {
+            const QString texto = modelo->data(arquivo.siblingAtColumn(coluna)).toString();
+            const QString titulo = modelo->headerData(coluna, Qt::Horizontal).toString();
+            const int cabe = arvore->header()->sectionSize(coluna);
+            EXPECT_GT(cabe, arvore->fontMetrics().horizontalAdvance(texto)) << texto.toStdString();
+            EXPECT_GT(cabe, arvore->header()->fontMetrics().horizontalAdvance(titulo))
+                << titulo.toStdString();
+        }
+        EXPECT_EQ(modelo->data(arquivo.siblingAtColumn(2)).toString(), "Arquivo de memória");
+        EXPECT_GE(arvore->header()->sectionSize(0), arvore->fontMetrics().horizontalAdvance(
+                                                        QStringLiteral("programa.mem")));
+        const QRect area = dialogo.screen()->availableGeometry();
+        EXPECT_LE(dialogo.frameGeometry().width(), area.width());
+        EXPECT_LE(dialogo.frameGeometry().height(), area.height());
+    }
 }
 
 // /proc/kmsg blocks a reader until the kernel logs something, and as root it can be read:

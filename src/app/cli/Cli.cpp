@@ -77,7 +77,7 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
     std::vector<std::function<int(ContextoCli&)>> comandos;
     std::vector<CLI::App*> subcomandos;
     const RegistroComando registros[] = {RegistraRun, RegistraDisasm, RegistraAsm, RegistraListing,
-                                         RegistraPatch, RegistraBuild};
+                                         RegistraPatch, RegistraBuild, RegistraIsa};
     for (const RegistroComando& registra : registros) {
         comandos.push_back(registra(app));
         subcomandos.push_back(app.get_subcommands([](CLI::App*) { return true; }).back());

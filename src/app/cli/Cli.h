@@ -35,6 +35,7 @@ std::function<int(ContextoCli&)> RegistraAsm(CLI::App& app);     // ComandoAsm.c
 std::function<int(ContextoCli&)> RegistraListing(CLI::App& app); // ComandoListing.cpp
 std::function<int(ContextoCli&)> RegistraPatch(CLI::App& app);   // ComandoPatch.cpp
 std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app);   // ComandoBuild.cpp
+std::function<int(ContextoCli&)> RegistraIsa(CLI::App& app);     // ComandoIsa.cpp
 
 // The exit status once standard output is flushed: StatusUso, with a message, when it could
 // not be written (a full device, a closed output), whatever the subcommand reported.
