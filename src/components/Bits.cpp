@@ -1,5 +1,6 @@
 #include "components/Bits.h"
 
+#include "components/Acessivel.h"
 #include "components/Circulo.h"
 
 #include <QPainter>
@@ -15,6 +16,22 @@ void TBits::SetLeds(int valor) {
     if (novo == FLeds) return;
     FLeds = novo >= 32 ? 31 : novo;
     update();
+}
+
+void TBits::SetValue(int valor) {
+    const auto novo = static_cast<std::int32_t>(valor);
+    if (novo == FValue) return;
+    const QString anterior = Texto();
+    FValue = novo;
+    update();
+    AvisaValorAlterado(this, anterior, Texto());
+}
+
+QString TBits::Texto() const {
+    QString s;
+    for (int b = FLeds - 1; b >= 0; --b)
+        s += (static_cast<std::uint32_t>(FValue) >> b) & 1u ? QLatin1Char('1') : QLatin1Char('0');
+    return s;
 }
 
 void TBits::paintEvent(QPaintEvent*) {
