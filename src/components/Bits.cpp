@@ -3,6 +3,7 @@
 #include "components/Acessivel.h"
 #include "components/Circulo.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace kwarp16 {
@@ -21,10 +22,11 @@ void TBits::SetLeds(int valor) {
 void TBits::SetValue(int valor) {
     const auto novo = static_cast<std::int32_t>(valor);
     if (novo == FValue) return;
-    const QString anterior = Texto();
+    // The bits as text only for a screen reader that listens.
+    const QString anterior = QAccessible::isActive() ? Texto() : QString();
     FValue = novo;
     update();
-    AvisaValorAlterado(this, anterior, Texto());
+    if (QAccessible::isActive()) AvisaValorAlterado(this, anterior, Texto());
 }
 
 QString TBits::Texto() const {
