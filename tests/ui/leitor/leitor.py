@@ -117,7 +117,7 @@ def main():
         app = None
         # Another X server starting at the same moment may take the display this one was
         # given: the program then cannot connect, and both start again on another display.
-        for tentativa in range(3):
+        for _ in range(3):
             servidor, tela = servidor_x()
             processos.append(servidor)
             if tela is None:
@@ -131,7 +131,7 @@ def main():
                 break
             print("leitor.py: the program could not use display %s; again" % tela, flush=True)
             app = None
-        if app is None:
+        if not app or app is True:
             print("FAIL: the program is not on the accessibility bus", flush=True)
             return 1
         # The source is assembled once the windows are up.
