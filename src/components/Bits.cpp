@@ -1,7 +1,9 @@
 #include "components/Bits.h"
 
+#include "components/Acessivel.h"
 #include "components/Circulo.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace kwarp16 {
@@ -15,6 +17,23 @@ void TBits::SetLeds(int valor) {
     if (novo == FLeds) return;
     FLeds = novo >= 32 ? 31 : novo;
     update();
+}
+
+void TBits::SetValue(int valor) {
+    const auto novo = static_cast<std::int32_t>(valor);
+    if (novo == FValue) return;
+    // The bits as text only for a screen reader that listens.
+    const QString anterior = QAccessible::isActive() ? Texto() : QString();
+    FValue = novo;
+    update();
+    if (QAccessible::isActive()) AvisaValorAlterado(this, anterior, Texto());
+}
+
+QString TBits::Texto() const {
+    QString s;
+    for (int b = FLeds - 1; b >= 0; --b)
+        s += (static_cast<std::uint32_t>(FValue) >> b) & 1u ? QLatin1Char('1') : QLatin1Char('0');
+    return s;
 }
 
 void TBits::paintEvent(QPaintEvent*) {

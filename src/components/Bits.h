@@ -26,7 +26,9 @@ class TBits : public TControleGrafico {
     int Size() const { return FSize; }
     void SetSize(int valor) { Altera(FSize, static_cast<std::uint8_t>(valor)); }
     int Value() const { return FValue; }
-    void SetValue(int valor) { Altera(FValue, static_cast<std::int32_t>(valor)); }
+    // The bits shown, most significant first, as '0' and '1': what a screen reader reads.
+    QString Texto() const;
+    void SetValue(int valor);
 
   protected:
     void paintEvent(QPaintEvent* evento) override;

@@ -27,12 +27,16 @@ TFileiraCelulas::TFileiraCelulas(const Forma& forma, QWidget* dono)
 
 void TFileiraCelulas::SetValue(const QString& valor) {
     if (valor == FValue) return;
+    const QString anterior = FValue;
     FValue = valor;
     if (FForma.DesenhaJa)
         repaint();
     else
         update();
-    AvisaValorAlterado(this, FForma.AvisoAparado ? valor.trimmed() : valor);
+    if (FForma.AvisoAparado)
+        AvisaValorAlterado(this, anterior.trimmed(), valor.trimmed());
+    else
+        AvisaValorAlterado(this, anterior, valor);
 }
 
 std::vector<TFileiraCelulas::Celula> TFileiraCelulas::Celulas() const {

@@ -20,7 +20,7 @@ void TLed::SetLit(bool valor) {
     FLit = valor;
     FPicture = CarregaBitmap(valor ? QStringLiteral("IMGLEDON") : QStringLiteral("IMGLEDOFF"));
     update();
-    AvisaValorAlterado(this, valor ? QStringLiteral("ligada") : QStringLiteral("desligada"));
+    AvisaMarcaAlterada(this);
 }
 
 void TLed::paintEvent(QPaintEvent*) {

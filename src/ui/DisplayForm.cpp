@@ -5,6 +5,7 @@
 #include "ui/PainelQt.h"
 #include "ui/SinaisPainel.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +54,7 @@ TDisplayForm::TDisplayForm(const Maquina& m, QWidget* parent)
         celula->SetValue(QStringLiteral(" "));
         celula->SetPlaces(1);
         celula->SetTransparent(true);
+        celula->setAccessibleName(QStringLiteral("Célula ") + QString::number(i + 1));
         // A press on a cell takes hold of the window like a press anywhere else.
         celula->setAttribute(Qt::WA_TransparentForMouseEvents);
         FImpl->aLCD[i] = celula;
@@ -77,8 +79,18 @@ TDisplayForm::~TDisplayForm() {
 }
 
 void TDisplayForm::AtualizaDisplay() {
+    // A screen reader listening is told the whole text changed, once, besides each cell.
+    QAccessibleInterface* acessivel =
+        QAccessible::isActive() ? QAccessible::queryAccessibleInterface(this) : nullptr;
+    QAccessibleTextInterface* texto = acessivel ? acessivel->textInterface() : nullptr;
+    const QString antes = texto ? texto->text(0, -1) : QString();
     for (int i = 0; i < TamanhoDisplay; ++i)
         FImpl->aLCD[i]->SetValue(QString(QChar(FImpl->M.Memoria[EndDisplay + i])));
+    if (!texto) return;
+    const QString depois = texto->text(0, -1);
+    if (depois == antes) return;
+    QAccessibleTextUpdateEvent evento(this, 0, antes, depois);
+    QAccessible::updateAccessibility(&evento);
 }
 
 void TDisplayForm::paintEvent(QPaintEvent*) {

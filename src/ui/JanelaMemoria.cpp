@@ -38,6 +38,8 @@ void TJanelaMemoria::ConstroiGrade(TModeloMemoria* modelo, const std::vector<int
     EditDado->setObjectName(QStringLiteral("EditDado"));
     EditDado->setText(QStringLiteral("0"));
     EditDado->resize(larguraCampo, AlturaCampo);
+    // The label beside the field names it for a screen reader, as it changes.
+    LblDado->setBuddy(EditDado);
 
     // Exactly wide enough for the columns and the scroll bar, inside the grid panel's border.
     FLargura = Grid->LarguraExata() + 2 * BordaPainelGrade;

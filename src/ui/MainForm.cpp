@@ -2,6 +2,7 @@
 
 #include "codetools/Numeros.h"
 #include "codetools/TextosInstrucao.h"
+#include "components/Acessivel.h"
 #include "components/Bits.h"
 #include "components/Lcd.h"
 #include "components/Led.h"
@@ -376,8 +377,10 @@ void TMainForm::AtualizaRegistradores() {
 // Number base.
 
 void TMainForm::DefinePlaces(int casas) {
-    for (TLcd* lcd : LcdR)
+    for (TLcd* lcd : LcdR) {
         lcd->SetPlaces(casas);
+        DefineFaixaNumerica(lcd, FMaquina.BaseDecimal ? 10 : 16, 65535);
+    }
 }
 
 void TMainForm::MnuHexDecClick(QAction* item) {

@@ -1,5 +1,6 @@
 // The main window's controls, placed as the window is drawn: register groups, picture,
 // IS and flags, counters, base and run buttons, the current instruction and the status line.
+#include "components/Acessivel.h"
 #include "components/Bits.h"
 #include "components/Lcd.h"
 #include "components/Led.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <cstdint>
+#include <limits>
 
 namespace kwarp16 {
 
@@ -132,6 +135,7 @@ void TMainForm::ConstroiControles() {
         BitsR[i]->SetOffset(0);
         BitsR[i]->SetSize(5);
         LcdR[i]->setAccessibleName(QStringLiteral("R") + n);
+        DefineFaixaNumerica(LcdR[i], 10, 65535);
         BitsR[i]->setAccessibleName(QStringLiteral("Bits R") + n);
         if (i < 7) {
             connect(LcdR[i], &TLcd::DuploClique, this, [this, i] { AlterarRegsClick(i); });
@@ -173,6 +177,8 @@ void TMainForm::ConstroiControles() {
     LcdInstrucoes = NovoLcd(execucao, QStringLiteral("LcdInstrucoes"), 68, 42, 76, 25);
     LcdAcessos->setAccessibleName(QStringLiteral("Acessos"));
     LcdInstrucoes->setAccessibleName(QStringLiteral("Instr."));
+    for (TLcd* contador : {LcdAcessos, LcdInstrucoes})
+        DefineFaixaNumerica(contador, 10, static_cast<double>(std::numeric_limits<int64_t>::max()));
 
     SBDecimal = NovoBotao(cliente, QStringLiteral("SBDecimal"), 168, 33,
                           QStringLiteral("Decimal (Ctrl-D)"));
@@ -192,6 +198,9 @@ void TMainForm::ConstroiControles() {
     SBPasso = NovoBotao(cliente, QStringLiteral("SBPasso"), 265, 25,
                         QStringLiteral("Passo-a-passo (F8)"));
     SBPasso->setIcon(GlifoPasso());
+    // The two show only a picture: a screen reader says the command's name.
+    SBRodar->setAccessibleName(QStringLiteral("Rodar"));
+    SBPasso->setAccessibleName(QStringLiteral("Passo"));
     connect(SBRodar, &QToolButton::clicked, this, &TMainForm::MnuExecRodarClick);
     connect(SBPasso, &QToolButton::clicked, this, &TMainForm::MnuExecPassoClick);
 

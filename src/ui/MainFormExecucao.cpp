@@ -38,6 +38,7 @@ void TMainForm::MarcaExecucao() {
     MnuExecRodar->setText(QStringLiteral("Pa&rar"));
     MnuExecRodar->setStatusTip(QStringLiteral("Cancela a execução do programa"));
     SBRodar->setToolTip(QStringLiteral("Parar (F9)"));
+    SBRodar->setAccessibleName(QStringLiteral("Parar"));
 }
 
 void TMainForm::DesmarcaExecucao() {
@@ -45,6 +46,7 @@ void TMainForm::DesmarcaExecucao() {
     MnuExecRodar->setText(QStringLiteral("&Rodar"));
     MnuExecRodar->setStatusTip(QStringLiteral("Roda o programa"));
     SBRodar->setToolTip(QStringLiteral("Rodar (F9)"));
+    SBRodar->setAccessibleName(QStringLiteral("Rodar"));
 }
 
 bool TMainForm::AtualizarRegistradoresMarcado() const {
