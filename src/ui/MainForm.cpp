@@ -13,6 +13,8 @@
 #include "ui/DadosForm.h"
 #include "ui/DisplayForm.h"
 #include "ui/ProgramaForm.h"
+#include "machine/InstrucaoDecodificada.h"
+#include "ui/ReferenciaForm.h"
 #include "ui/SobreForm.h"
 
 #include <QAction>
@@ -424,6 +426,22 @@ void TMainForm::MnuVisualizarSaidaClick() {
 }
 void TMainForm::MnuVisualizarMnemRelatClick() {
     AtualizaTudo();
+}
+
+void TMainForm::MnuHelpConjuntoClick() {
+    const bool doPrograma = FPrograma && QApplication::activeWindow() == FPrograma;
+    if (!FReferencia) FReferencia = new TReferenciaForm(this);
+    if (doPrograma) {
+        uint8_t bytes[6];
+        LeSeisBytes(FMaquina, static_cast<uint16_t>(FPrograma->LinhaAtual() - 1), bytes);
+        const InstrucaoDecodificada i = DecodificaInstrucao(bytes, FMaquina.ModoCompatibilidade);
+        if (i.Linha >= 0)
+            FReferencia->MostraInstrucao(QString::fromUtf8(ConjuntoInstrucoes[static_cast<size_t>(i.Linha)].Mnemonico.data(),
+                                                           static_cast<qsizetype>(ConjuntoInstrucoes[static_cast<size_t>(i.Linha)].Mnemonico.size())));
+    }
+    FReferencia->show();
+    FReferencia->raise();
+    FReferencia->activateWindow();
 }
 
 void TMainForm::MnuHelpSobreClick() {

@@ -38,6 +38,7 @@ class TLcd;
 class TLed;
 class TMontagemPrograma;
 class TProgramaForm;
+class TReferenciaForm;
 class TSalvarTextoForm;
 class TSobreForm;
 
@@ -95,6 +96,8 @@ class TMainForm : public QMainWindow {
     void MnuVisualizarSaidaClick();
     void MnuVisualizarMnemRelatClick();
     void MnuHelpSobreClick();
+    // The instruction set reference; from the Programa window, at its selected row's instruction.
+    void MnuHelpConjuntoClick();
 
     // Arquivo and Editar.
     void MnuArqCarregarClick();
@@ -196,6 +199,7 @@ class TMainForm : public QMainWindow {
     QPointer<TDadosForm> FDados;
     QPointer<TDisplayForm> FDisplay;
     QPointer<TSobreForm> FSobre;
+    QPointer<TReferenciaForm> FReferencia;
     QPointer<TSalvarTextoForm> FSalvarTexto;
     bool FJanelaProgramaAtiva = false;
     bool FFimSolicitado = false;

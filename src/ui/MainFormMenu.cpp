@@ -170,6 +170,9 @@ void TMainForm::ConstroiMenu() {
 
         {Ajuda, "MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", N, true,
          &TMainForm::MnuHelpSobreClick, nullptr},
+        {Ajuda, "MnuHelpConjunto", "&Conjunto de Instruções", "F1",
+         "Referência das instruções da máquina", N, true,
+         &TMainForm::MnuHelpConjuntoClick, nullptr},
     };
 
     QMenuBar* barra = menuBar();

@@ -139,7 +139,10 @@ TEST_F(JanelaInicio, MenuCompleto) {
            "Grava em um arquivo cada instrução executada", 0, true},
           {"MnuExecLimiteRastro", "Li&mite do Rastro...", "",
            "Quantas linhas o próximo rastro guarda", -1, true}}},
-        {"MnuHelp", {{"MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", -1, true}}},
+        {"MnuHelp",
+         {{"MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", -1, true},
+          {"MnuHelpConjunto", "&Conjunto de Instruções", "F1",
+           "Referência das instruções da máquina", -1, true}}},
     };
     const std::map<std::string, std::pair<const char*, const char*>> titulos = {
         {"MnuArquivo", {"&Arquivo", "Operações com arquivos"}},
