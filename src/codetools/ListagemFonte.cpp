@@ -33,6 +33,11 @@ std::string FormataErroFonte(std::string_view arquivo, const ErroFonte& erro) {
            std::to_string(erro.Coluna) + ": erro: " + erro.Mensagem;
 }
 
+std::string FormataAvisoFonte(std::string_view arquivo, const ErroFonte& aviso) {
+    return std::string(arquivo) + ":" + std::to_string(aviso.Linha) + ":" +
+           std::to_string(aviso.Coluna) + ": aviso: " + aviso.Mensagem;
+}
+
 // Each line: its number, the statement's address and up to six of its bytes (with "+N" for
 // the rest), then the line as written.
 std::string ListagemFonte(std::string_view fonte, const MontagemFonte& montagem) {

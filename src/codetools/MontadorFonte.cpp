@@ -158,6 +158,7 @@ class TMontadorFonte final : public ResolveNomes {
         FErros.push_back({linha, coluna, std::move(mensagem)});
     }
     void Erro(int coluna, std::string mensagem) { Erro(FLinha, coluna, std::move(mensagem)); }
+    void Aviso(int coluna, std::string mensagem) { FAvisos.push_back({FLinha, coluna, std::move(mensagem)}); }
 
     void Passo1(std::string_view linha);
     bool Define(const Token& nome, bool rotulo, std::optional<int64_t> valor,
@@ -180,6 +181,7 @@ class TMontadorFonte final : public ResolveNomes {
 
     bool FCompatibilidade;
     std::vector<ErroFonte> FErros;
+    std::vector<ErroFonte> FAvisos;
     std::vector<Simbolo> FSimbolos;
     std::unordered_map<std::string, size_t> FIndice;
     std::vector<Comando> FComandos;
@@ -224,6 +226,11 @@ MontagemFonte TMontadorFonte::Monta(std::string_view fonte) {
     for (ErroFonte& e : FErros)
         e.Mensagem = TextoVisivelUtf8(e.Mensagem);
     FSaida.Erros = std::move(FErros);
+    std::stable_sort(FAvisos.begin(), FAvisos.end(), [](const ErroFonte& a, const ErroFonte& b) {
+        return a.Linha != b.Linha ? a.Linha < b.Linha : a.Coluna < b.Coluna;
+    });
+    for (ErroFonte& a : FAvisos) a.Mensagem = TextoVisivelUtf8(a.Mensagem);
+    FSaida.Avisos = std::move(FAvisos);
     FSaida.Interrompida = FParou;
     for (const Simbolo& s : FSimbolos)
         FSaida.Simbolos.push_back(
@@ -697,11 +704,20 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
                                                                         : "dois operandos."));
         return false;
     };
-    // Two operands, no more, with the comma between them.
+    // Two operands, no more, with the comma between them. The message shows the form.
     auto doisOperandos = [&] {
         if (!quantos(2)) return false;
         if (faixas.size() >= 2) return true;
-        Erro(faixas.empty() ? c.ColunaFim : faixas[0].Inicio->Coluna, "Esperado ','.");
+        std::string forma;
+        switch (mn.Tipo) {
+        case SintaxeFonte::Jsr:
+            forma = " JSR leva o registrador de ligação e o destino: JSR Rn, destino (a chamada "
+                    "comum é JSR R7, rotina, que volta com RTS R7).";
+            break;
+        case SintaxeFonte::Sob: forma = " SOB leva o registrador e o alvo: SOB Rn, alvo."; break;
+        default: forma = " " + nome + " leva dois operandos: " + nome + " fonte, destino."; break;
+        }
+        Erro(faixas.empty() ? c.ColunaFim : faixas[0].Inicio->Coluna, "Esperado ','." + forma);
         return false;
     };
     InstrucaoDecodificada ins = InstrucaoDaLinha(LinhaDoMnemonico(mn.Nome));
@@ -712,7 +728,9 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
     // JMP and JSR go to an address, which a register is not.
     auto endereco = [&](const Faixa& f) {
         if (!OperandoEhEndereco(ins.Operandos) || ins.Destino.Modo != 0) return true;
-        Erro(f.Inicio->Coluna, "Modo ilegal (0).");
+        Erro(f.Inicio->Coluna, "Modo ilegal (0): " + nome +
+                                   " vai a um endereço, e um registrador não é um (escreva um "
+                                   "rótulo, um endereço ou (Rn) para o endereço em Rn).");
         return false;
     };
     Resultado r = Resultado::Ok;
@@ -765,7 +783,8 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
     case SintaxeFonte::Rts:
         if (!quantos(1)) return Resultado::Falha;
         if (faixas.empty()) {
-            Erro(c.Coluna, "Registrador requerido.");
+            Erro(c.Coluna, "Registrador requerido: RTS Rn, com o registrador da chamada (RTS R7 "
+                           "volta de JSR R7, rotina).");
             return Resultado::Falha;
         }
         r = RegistradorSo(faixas[0], ins.Registrador);
@@ -786,6 +805,17 @@ Resultado TMontadorFonte::Codifica(Comando& c, bool final) {
         break;
     }
     if (r == Resultado::Falha) return r;
+    // An immediate destination is the word after the instruction: writing it changes the
+    // program, not a variable. Said once, when the instruction is settled.
+    const bool escreveDestino = mn.Tipo == SintaxeFonte::DoisOperandos
+                                    ? ins.Operacao != Operacao::Cmp
+                                    : mn.Tipo == SintaxeFonte::UmOperando && ins.Familia == Familia::UmOperando &&
+                                          ins.Operacao != Operacao::Tst;
+    if (r == Resultado::Ok && escreveDestino && ins.Destino.Modo == 1 && ins.Destino.Registrador == 7)
+        Aviso(faixas.back().Inicio->Coluna,
+              "Destino imediato: " + nome + " escreve na palavra que segue a própria instrução, "
+              "não numa variável. Para escrever num endereço, tire o '#' (" + nome +
+              (mn.Tipo == SintaxeFonte::DoisOperandos ? " fonte, rotulo)." : " rotulo)."));
 
     const BytesInstrucao b = CodificaInstrucao(ins);
     c.Bytes.assign(b.Bytes.begin(), b.Bytes.begin() + b.Tamanho);

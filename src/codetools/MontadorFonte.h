@@ -37,6 +37,9 @@ struct ComandoMontado {
 struct MontagemFonte {
     std::vector<uint8_t> Imagem;          // 65536 bytes, 0 wherever the source writes nothing
     std::vector<ErroFonte> Erros;         // by line and column, at most MaximoErrosFonte
+    // What assembles but is likely a mistake (an immediate destination written to): the image
+    // is made as without them. By line and column.
+    std::vector<ErroFonte> Avisos;
     bool Interrompida = false;            // there were more errors than those listed
     std::vector<SimboloFonte> Simbolos;   // by name
     std::vector<ComandoMontado> Comandos; // in source order
@@ -53,6 +56,8 @@ MontagemFonte MontaFonte(std::string_view fonte, bool compatibilidade);
 
 // "FILE:LINE:COLUMN: erro: message".
 std::string FormataErroFonte(std::string_view arquivo, const ErroFonte& erro);
+// "FILE:LINE:COLUMN: aviso: message".
+std::string FormataAvisoFonte(std::string_view arquivo, const ErroFonte& aviso);
 
 // The listing: one line per source line, with the address and the bytes of its statement,
 // then the symbol table.

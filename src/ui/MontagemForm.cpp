@@ -81,16 +81,29 @@ TMontagemForm::TMontagemForm(QWidget* parent) : QDialog(parent) {
 void TMontagemForm::MostraErros(const std::string& arquivo, const std::string& fonte,
                                 const MontagemFonte& montagem) {
     FFonte = fonte;
+    // The errors, then the warnings (what assembles but is likely a mistake), each row
+    // leading to its line.
     FErros = montagem.Erros;
-    const size_t n = FErros.size();
-    std::string cabecalho =
-        NomeSemPasta(arquivo) + ": " + std::to_string(n) + (n == 1 ? " erro" : " erros");
-    if (montagem.Interrompida) cabecalho += " (a montagem parou aqui)";
-    LblArquivo->setText(Q(cabecalho + "; a memória não foi alterada."));
+    FErros.insert(FErros.end(), montagem.Avisos.begin(), montagem.Avisos.end());
+    const size_t n = montagem.Erros.size(), avisos = montagem.Avisos.size();
+    const std::string textoAvisos =
+        std::to_string(avisos) + (avisos == 1 ? " aviso" : " avisos");
+    std::string cabecalho = NomeSemPasta(arquivo) + ": ";
+    if (n > 0 || montagem.Interrompida) {
+        cabecalho += std::to_string(n) + (n == 1 ? " erro" : " erros");
+        if (montagem.Interrompida) cabecalho += " (a montagem parou aqui)";
+        if (avisos > 0) cabecalho += ", " + textoAvisos;
+        cabecalho += "; a memória não foi alterada.";
+    } else {
+        cabecalho += textoAvisos + "; o programa foi carregado.";
+    }
+    LblArquivo->setText(Q(cabecalho));
     ListaErros->clear();
-    for (const ErroFonte& e : FErros)
-        ListaErros->addItem(
-            Q(std::to_string(e.Linha) + ":" + std::to_string(e.Coluna) + ": " + e.Mensagem));
+    for (size_t i = 0; i < FErros.size(); ++i) {
+        const ErroFonte& e = FErros[i];
+        ListaErros->addItem(Q(std::to_string(e.Linha) + ":" + std::to_string(e.Coluna) + ": " +
+                              (i >= n ? "aviso: " : "") + e.Mensagem));
+    }
     LblLinha->clear();
     if (ListaErros->count() > 0) ListaErros->setCurrentRow(0);
     ListaErros->setFocus();

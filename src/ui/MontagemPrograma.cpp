@@ -79,7 +79,15 @@ void TMontagemPrograma::Monta() {
         return;
     }
     if (r.Estado != ResultadoMontagemArquivo::Carregado) return;
-    if (FForm) FForm->hide();
+    if (!r.Montagem.Avisos.empty()) {
+        // Loaded, with what a teacher would point out: listed without taking the keyboard.
+        if (!FForm) FForm = new TMontagemForm(FDono);
+        FForm->MostraErros(FArquivo, r.Texto, r.Montagem);
+        FForm->show();
+        FForm->raise();
+    } else if (FForm) {
+        FForm->hide();
+    }
     emit Montado(r.Montagem.PrimeiroEndereco);
 }
 

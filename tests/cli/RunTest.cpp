@@ -253,7 +253,7 @@ TEST_F(Runner, ErrosDeUsoEDeArquivo) {
         {{"run"}, "IMAGE"},
         {{"disasm", bom, "--from", "X"}, "X"},
         {{"disasm", semAssinatura}, "ERRO: Arquivo incompatível com KWARP 16."},
-        {{}, "subcommand"},
+        {{}, "subcomando"},
     };
     for (const auto& c : casos) {
         const Saida s = Cli(c.args);

@@ -126,6 +126,38 @@ TEST(MontadorFonte, RotulosEPrimeiroEnderecoEscrito) {
     EXPECT_TRUE(MontaFonte("laco: BR LACO", false).Ok());
 }
 
+// Writing to an immediate destination assembles (it is what the machine does) but is warned
+// about once, at the operand: it changes the program's own word, not a variable.
+TEST(MontadorFonte, AvisaDestinoImediato) {
+    struct Caso {
+        const char* fonte;
+        int coluna; // 0: no warning
+    };
+    const Caso casos[] = {
+        {"MOV R0, #5", 9},       {"  ADD #1, #2", 11},     {"INC #5", 5},
+        {"MOV lab, #5\nlab: HLT", 10}, // settled in the second pass: still once
+        {"CMP R0, #5", 0},       {"TST #5", 0},            {"MOV #5, R0", 0},
+        {"MOV R0, 1000", 0},     {"JMP (R1)", 0},          {"CLR (R7)+", 5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.fonte);
+        const MontagemFonte m = MontaFonte(c.fonte, false);
+        EXPECT_TRUE(m.Ok());
+        ASSERT_EQ(m.Avisos.size(), c.coluna ? 1u : 0u);
+        if (!c.coluna) continue;
+        EXPECT_EQ(m.Avisos[0].Linha, 1);
+        EXPECT_EQ(m.Avisos[0].Coluna, c.coluna);
+        EXPECT_EQ(m.Avisos[0].Mensagem.rfind("Destino imediato: ", 0), 0u);
+    }
+    const MontagemFonte m = MontaFonte("MOV R0, #5", false);
+    EXPECT_EQ(FormataAvisoFonte("p.s", m.Avisos[0]),
+              "p.s:1:9: aviso: Destino imediato: MOV escreve na palavra que segue a própria "
+              "instrução, não numa variável. Para escrever num endereço, tire o '#' (MOV fonte, rotulo).");
+    // The image is the one the machine runs: the warning changes no byte.
+    EXPECT_EQ(m.Imagem[0], 0x90);
+    EXPECT_EQ(m.Imagem[1], 0x0F);
+}
+
 TEST(MontadorFonte, RtiSoExisteForaDoModoDeCompatibilidade) {
     EXPECT_TRUE(MontaFonte("RTI", false).Ok());
     const MontagemFonte m = MontaFonte("  RTI", true);
@@ -154,10 +186,23 @@ const CasoErro CasosErro[] = {
      "#X ou X."},
     {"endereço indireto", "CLR (100)", 1, 5,
      "Modo inválido ((100)): não há endereço absoluto indireto..."},
-    {"mensagem do montador de linha", "NOP\nJMP   R3", 2, 7, "Modo ilegal (0)."},
-    {"vírgula", "MOV R1", 1, 5, "Esperado ','."},
-    {"vírgula de SOB", "SOB R1", 1, 5, "Esperado ','."},
-    {"JSR sem operandos", "JSR", 1, 4, "Esperado ','."},
+    // A student's usual slips, each answered with the form to write.
+    {"JMP a um registrador", "NOP\nJMP   R3", 2, 7,
+     "Modo ilegal (0): JMP vai a um endereço, e um registrador não é um (escreva um rótulo, um "
+     "endereço ou (Rn) para o endereço em Rn)."},
+    {"JSR a um registrador", "JSR R7, R1", 1, 9, "Modo ilegal (0): JSR vai a um endereço..."},
+    {"vírgula", "MOV R1", 1, 5, "Esperado ','. MOV leva dois operandos: MOV fonte, destino."},
+    {"só um operando", "ADD R0", 1, 5, "Esperado ','. ADD leva dois operandos: ADD fonte, destino."},
+    {"vírgula esquecida", "MOV #5 R0", 1, 5, "Esperado ','. MOV leva dois operandos..."},
+    {"vírgula de SOB", "SOB R1", 1, 5, "Esperado ','. SOB leva o registrador e o alvo: SOB Rn, alvo."},
+    {"SOB sem registrador", "SOB laco\nlaco: HLT", 1, 5, "Esperado ','. SOB leva o registrador e o alvo..."},
+    {"JSR sem registrador de ligação", "JSR rotina\nrotina: RTS R7", 1, 5,
+     "Esperado ','. JSR leva o registrador de ligação e o destino: JSR Rn, destino (a chamada comum "
+     "é JSR R7, rotina, que volta com RTS R7)."},
+    {"JSR sem operandos", "JSR", 1, 4, "Esperado ','. JSR leva o registrador de ligação..."},
+    {"RTS sem registrador", "  RTS", 1, 3,
+     "Registrador requerido: RTS Rn, com o registrador da chamada (RTS R7 volta de JSR R7, "
+     "rotina)."},
     {"JSR sem destino", "JSR R5,", 1, 8,
      "Operando ausente: esperado Rn, (Rn)+, -(Rn), X(Rn), (Rn), ((Rn)+), (-(Rn)), (X(Rn)), #X ou "
      "X."},

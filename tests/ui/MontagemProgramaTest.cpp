@@ -110,6 +110,39 @@ TEST_F(MontagemPrograma, ErrosNaoTocamAMemoriaEListamAsLinhas) {
     EXPECT_FALSE(form->isVisible());
 }
 
+// A source that assembles with a warning is loaded, and the warning is listed without taking
+// the keyboard from the main window; its row leads to the line like an error's.
+TEST_F(MontagemPrograma, AvisosCarregamEListam) {
+    Escreve("MOV R0, #5\nHLT\n");
+    Dlg.RespostasArquivo = {FFonte.string()};
+    Acao("MnuArqMontar")->trigger();
+    EXPECT_EQ(M->Memoria[0], 0x90);
+    EXPECT_EQ(Status(), "prog.asm montado: 5 bytes, 0 rótulos.");
+    TMontagemForm* form = FormErros();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("LblArquivo"))->text().toStdString(),
+              "prog.asm: 1 aviso; o programa foi carregado.");
+    auto* lista = form->findChild<QListWidget*>(QStringLiteral("ListaErros"));
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_EQ(lista->item(0)->text().left(35).toStdString(), "1:9: aviso: Destino imediato: MOV e");
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("LblLinha"))->text().toStdString(),
+              "Linha 1:\nMOV R0, #5\n        ^");
+
+    // With an error too, both are listed, the errors first.
+    Escreve("MOV R0, #5\nMOV R9, R0\n");
+    Acao("MnuArqRemontar")->trigger();
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("LblArquivo"))->text().toStdString(),
+              "prog.asm: 1 erro, 1 aviso; a memória não foi alterada.");
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->item(1)->text().left(12).toStdString(), "1:9: aviso: ");
+
+    Escreve("HLT\n");
+    Acao("MnuArqRemontar")->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(MontagemPrograma, RemontaSozinhoSoComOItemMarcado) {
     Escreve("HLT\n");
     Dlg.RespostasArquivo = {FFonte.string()};

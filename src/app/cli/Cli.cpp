@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <regex>
 #include <istream>
 #include <new>
 #include <ostream>
@@ -65,6 +66,53 @@ std::string LinhaDisplay(const Maquina& m) {
     return s;
 }
 
+namespace {
+
+// The command-line library's errors, said in Portuguese like the rest of the runner: each kind
+// of error the subcommands can meet, with the names and values it carries.
+std::string MensagemErroCli(const CLI::ParseError& erro, const std::vector<std::string>& argumentos,
+                            const std::vector<CLI::App*>& subcomandos) {
+    const std::string texto = erro.what();
+    std::smatch m;
+    std::string nomes;
+    for (const CLI::App* sub : subcomandos) nomes += (nomes.empty() ? "" : ", ") + sub->get_name();
+    if (dynamic_cast<const CLI::RequiredError*>(&erro)) {
+        if (texto.rfind("A subcommand", 0) == 0) {
+            for (const std::string& a : argumentos)
+                if (!a.empty() && a[0] != '-') return a + " não é um subcomando (" + nomes + ").";
+            return "falta o subcomando (" + nomes + ").";
+        }
+        if (std::regex_match(texto, m, std::regex("(.*) is required"))) return "falta " + m[1].str() + ".";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&erro)) {
+        if (std::regex_match(texto, m, std::regex("(.*): \\d+ required .* missing")))
+            return m[1].str() + " precisa de um valor.";
+        if (std::regex_search(texto, m, std::regex("arguments to (\\S+), got")))
+            return "número errado de valores para " + m[1].str() + ".";
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&erro) &&
+        std::regex_match(texto, m, std::regex("The following arguments? (?:was|were) not expected: (.*)"))) {
+        const std::string extra = m[1].str();
+        return (extra[0] == '-' ? "opção desconhecida: " : "argumento a mais: ") + extra + ".";
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&erro) &&
+        std::regex_match(texto, m, std::regex("(.*): (.*) not in \\{(.*)\\}"))) {
+        std::string aceitos = m[3].str();
+        for (size_t p = 0; (p = aceitos.find(',', p)) != std::string::npos; p += 2) aceitos.replace(p, 1, ", ");
+        return m[1].str() + ": " + m[2].str() + " não é um dos valores aceitos (" + aceitos + ").";
+    }
+    if (dynamic_cast<const CLI::RequiresError*>(&erro) &&
+        std::regex_match(texto, m, std::regex("(.*) requires (.*)")))
+        return m[1].str() + " só vale junto com " + m[2].str() + ".";
+    if (dynamic_cast<const CLI::ExcludesError*>(&erro) &&
+        std::regex_match(texto, m, std::regex("(.*) excludes (.*)")))
+        return m[1].str() + " não pode ser usada com " + m[2].str() + ".";
+    if (dynamic_cast<const CLI::ConversionError*>(&erro)) return "valor inválido na linha de comando.";
+    return "a linha de comando não pôde ser lida.";
+}
+
+} // namespace
+
 int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada,
                std::ostream& saida, std::ostream& erro) {
     CLI::App app{"kwarp16-cli: runs, disassembles and assembles Kwarp 16i memory images without "
@@ -99,7 +147,7 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
         saida << app.help("", CLI::AppFormatMode::All);
         return ConfereSaida(ctx, 0);
     } catch (const CLI::ParseError& e) {
-        erro << "kwarp16-cli: " << e.what() << "\n";
+        erro << "kwarp16-cli: " << MensagemErroCli(e, argumentos, subcomandos) << "\n";
         erro << "Use kwarp16-cli --help para ver os subcomandos e as opções.\n";
         return StatusUso;
     }

@@ -71,8 +71,8 @@ struct Maquina;
 std::unique_ptr<Maquina> CarregaImagemCli(const std::string& imagem, bool decimal, bool compat,
                                           ContextoCli& ctx);
 
-// Prints the errors of an assembled source as FILE:LINE:COLUMN: erro: message; true when
-// there were none.
+// Prints the warnings of an assembled source as FILE:LINE:COLUMN: aviso: message, then its
+// errors as FILE:LINE:COLUMN: erro: message; true when there were no errors.
 struct MontagemFonte;
 bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, ContextoCli& ctx);
 

@@ -85,6 +85,8 @@ int Executa(const OpcoesBuild& o, ContextoCli& ctx) {
 } // namespace
 
 bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, ContextoCli& ctx) {
+    for (const ErroFonte& a : m.Avisos)
+        ctx.Erro << FormataAvisoFonte(TextoVisivel(arquivo), a) << "\n";
     for (const ErroFonte& e : m.Erros)
         ctx.Erro << FormataErroFonte(TextoVisivel(arquivo), e) << "\n";
     if (m.Interrompida)
@@ -116,7 +118,9 @@ std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app) {
         "build", "Assemble a source file (labels, expressions, directives, \";\" comments) into a "
                  "complete memory image; bytes the source does not write are 0. Errors go to "
                  "standard error as FILE:LINE:COLUMN: erro: message, and then nothing is "
-                 "written. Exit status: 0 built, 1 source errors, 2 usage or file errors.");
+                 "written; warnings (FILE:LINE:COLUMN: aviso: message) leave the image as it "
+                 "would be without them. Exit status: 0 built, 1 source errors, 2 usage or file "
+                 "errors.");
     sub->add_option("SOURCE", o->Fonte, "source file (UTF-8)")->required();
     sub->add_option("-o,--output", o->Imagem, "memory image to write (default: SOURCE with .mem)");
     sub->add_option(
