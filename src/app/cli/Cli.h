@@ -78,7 +78,9 @@ bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, Conte
 
 // Assembles a source file into the machine's memory, as a load of its image would; after a
 // file error (status 2) or source errors (status 1, printed) memory is untouched.
-bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int& status);
+// When montagem is given it receives the assembly, errors and symbols included.
+bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int& status,
+                     MontagemFonte* montagem = nullptr);
 
 // The 36 display cells as a line: codes 33..126 as themselves, every other code a blank.
 std::string LinhaDisplay(const Maquina& m);

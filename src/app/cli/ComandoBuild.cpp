@@ -95,21 +95,24 @@ bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, Conte
     return m.Ok();
 }
 
-bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int& status) {
+bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int& status,
+                     MontagemFonte* saida) {
     const LeituraFonte leitura = LeFonte(fonte);
     if (!leitura.Ok) {
         ctx.Erro << "kwarp16-cli: " << leitura.Erro << "\n";
         status = StatusUso;
         return false;
     }
-    const MontagemFonte montagem = MontaFonte(leitura.Texto, m.ModoCompatibilidade);
-    if (!ImprimeErrosFonte(fonte, montagem, ctx)) {
+    MontagemFonte montagem = MontaFonte(leitura.Texto, m.ModoCompatibilidade);
+    const bool ok = ImprimeErrosFonte(fonte, montagem, ctx);
+    if (ok) {
+        std::copy(montagem.Imagem.begin(), montagem.Imagem.end(), m.Memoria.begin());
+        m.MemoriaModificada = false;
+    } else {
         status = 1;
-        return false;
     }
-    std::copy(montagem.Imagem.begin(), montagem.Imagem.end(), m.Memoria.begin());
-    m.MemoriaModificada = false;
-    return true;
+    if (saida) *saida = std::move(montagem);
+    return ok;
 }
 
 std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app) {

@@ -1,6 +1,7 @@
 // kwarp16-cli run: loads an image into a fresh machine and runs or steps it.
 #include "app/cli/Cli.h"
 #include "app/cli/PainelRunner.h"
+#include "codetools/MontadorFonte.h"
 #include "codetools/TextosInstrucao.h"
 #include "files/ArquivoFonte.h"
 #include "files/ArquivoMemoria.h"
@@ -15,6 +16,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +48,9 @@ struct OpcoesRun {
     std::string FormatoRastro = "csv";
     std::optional<std::string> LimiteRastro;
     bool Forca = false;
+    std::vector<std::string> Despejos; // --dump A:B
+    std::vector<std::string> Atribuicoes; // --set R1=5
+    std::vector<std::string> Escritas;    // --poke ADDR=BYTES
 };
 
 // The largest history and the longest kept trace: what a run may hold in memory at once.
@@ -109,6 +115,152 @@ bool LeVigia(const std::string& texto, bool decimal, Vigia& v, std::ostream& err
     v.Inicio = static_cast<uint16_t>(inicio);
     v.Fim = static_cast<uint16_t>(fim);
     return true;
+}
+
+bool LeEnderecoSimples(const std::string& texto, bool decimal, const MontagemFonte* montagem,
+                       int32_t& valor, std::ostream& erro, const std::string& opcao);
+
+// An address of the command line: a number in the base, or a label of the source assembled
+// (in any letter case), either with +N or -N after it.
+bool LeEnderecoCli(const std::string& texto, bool decimal, const MontagemFonte* montagem,
+                   int32_t& valor, std::ostream& erro, const std::string& opcao) {
+    const size_t sinal = texto.find_first_of("+-", 1);
+    if (sinal == std::string::npos) return LeEnderecoSimples(texto, decimal, montagem, valor, erro, opcao);
+    int32_t base = 0, deslocamento = 0;
+    if (!LeEnderecoSimples(texto.substr(0, sinal), decimal, montagem, base, erro, opcao) ||
+        !LeNumeroCli(texto.substr(sinal + 1), decimal, deslocamento, erro, opcao))
+        return false;
+    valor = texto[sinal] == '+' ? base + deslocamento : base - deslocamento;
+    if (valor < 0 || valor > 65535) {
+        erro << "kwarp16-cli: endereço fora da memória em " << opcao << ": \"" << TextoVisivel(texto)
+             << "\" (0..65535)\n";
+        return false;
+    }
+    return true;
+}
+
+bool LeEnderecoSimples(const std::string& texto, bool decimal, const MontagemFonte* montagem,
+                       int32_t& valor, std::ostream& erro, const std::string& opcao) {
+    if (montagem && !texto.empty() && (std::isalpha(static_cast<unsigned char>(texto[0])) || texto[0] == '_')) {
+        auto minusculas = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return t;
+        };
+        for (const SimboloFonte& s : montagem->Simbolos)
+            if (minusculas(s.Nome) == minusculas(texto)) {
+                valor = static_cast<int32_t>(static_cast<uint16_t>(s.Valor));
+                return true;
+            }
+        if (!decimal && texto.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+            erro << "kwarp16-cli: rótulo desconhecido em " << opcao << ": \"" << TextoVisivel(texto) << "\"\n";
+            return false;
+        }
+        if (decimal) {
+            erro << "kwarp16-cli: rótulo desconhecido em " << opcao << ": \"" << TextoVisivel(texto) << "\"\n";
+            return false;
+        }
+    }
+    return LeNumeroCli(texto, decimal, valor, erro, opcao);
+}
+
+struct Despejo {
+    uint16_t Inicio = 0, Fim = 0;
+};
+
+// --dump A[:B]: the bytes A..B (B defaults to A).
+bool LeDespejo(const std::string& texto, bool decimal, const MontagemFonte* montagem, Despejo& d,
+               std::ostream& erro) {
+    const size_t doisPontos = texto.find(':');
+    int32_t inicio = 0, fim = 0;
+    if (!LeEnderecoCli(texto.substr(0, doisPontos), decimal, montagem, inicio, erro, "--dump"))
+        return false;
+    fim = inicio;
+    if (doisPontos != std::string::npos &&
+        !LeEnderecoCli(texto.substr(doisPontos + 1), decimal, montagem, fim, erro, "--dump"))
+        return false;
+    if (fim < inicio) {
+        erro << "kwarp16-cli: intervalo inválido em --dump: \"" << TextoVisivel(texto)
+             << "\" (o fim vem antes do início)\n";
+        return false;
+    }
+    d.Inicio = static_cast<uint16_t>(inicio);
+    d.Fim = static_cast<uint16_t>(fim);
+    return true;
+}
+
+// --set NAME=VALUE: a register (R0..R7, SP, PC) or a flag (N, Z, V, C: 0 or 1).
+bool AplicaAtribuicao(const std::string& texto, bool decimal, const MontagemFonte* montagem,
+                      Maquina& m, std::ostream& erro) {
+    const size_t igual = texto.find('=');
+    std::string nome = texto.substr(0, igual);
+    for (char& c : nome) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (igual == std::string::npos) {
+        erro << "kwarp16-cli: esperado NOME=VALOR em --set: \"" << TextoVisivel(texto) << "\"\n";
+        return false;
+    }
+    int32_t valor = 0;
+    if (!LeEnderecoCli(texto.substr(igual + 1), decimal, montagem, valor, erro, "--set")) return false;
+    uint8_t* flag = nome == "N" ? &m.FlagN : nome == "Z" ? &m.FlagZ : nome == "V" ? &m.FlagV
+                  : nome == "C" ? &m.FlagC : nullptr;
+    if (flag) {
+        if (valor > 1) {
+            erro << "kwarp16-cli: o flag " << nome << " em --set vale 0 ou 1\n";
+            return false;
+        }
+        *flag = static_cast<uint8_t>(valor);
+        return true;
+    }
+    int r = -1;
+    if (nome == "SP") r = 6;
+    else if (nome == "PC") r = 7;
+    else if (nome.size() == 2 && nome[0] == 'R' && nome[1] >= '0' && nome[1] <= '7') r = nome[1] - '0';
+    if (r < 0) {
+        erro << "kwarp16-cli: nome inválido em --set: \"" << TextoVisivel(nome)
+             << "\" (esperado R0..R7, SP, PC, N, Z, V ou C)\n";
+        return false;
+    }
+    m.Reg[static_cast<size_t>(r)] = static_cast<uint16_t>(valor);
+    return true;
+}
+
+// --poke ADDR=BYTES: bytes separated by commas, from ADDR on.
+bool AplicaEscrita(const std::string& texto, bool decimal, const MontagemFonte* montagem,
+                   Maquina& m, std::ostream& erro) {
+    const size_t igual = texto.find('=');
+    if (igual == std::string::npos || igual + 1 == texto.size()) {
+        erro << "kwarp16-cli: esperado ENDEREÇO=BYTES em --poke: \"" << TextoVisivel(texto) << "\"\n";
+        return false;
+    }
+    int32_t endereco = 0;
+    if (!LeEnderecoCli(texto.substr(0, igual), decimal, montagem, endereco, erro, "--poke")) return false;
+    std::vector<uint8_t> bytes;
+    const std::string lista = texto.substr(igual + 1);
+    for (size_t inicio = 0; inicio <= lista.size();) {
+        size_t fim = lista.find(',', inicio);
+        if (fim == std::string::npos) fim = lista.size();
+        int32_t v = 0;
+        if (!LeNumeroCli(lista.substr(inicio, fim - inicio), decimal, v, erro, "--poke")) return false;
+        if (v > 255) {
+            erro << "kwarp16-cli: byte fora do intervalo em --poke: " << v << " (0..255)\n";
+            return false;
+        }
+        bytes.push_back(static_cast<uint8_t>(v));
+        inicio = fim + 1;
+    }
+    if (endereco + static_cast<int32_t>(bytes.size()) > 65536) {
+        erro << "kwarp16-cli: --poke passa do endereço 65535\n";
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), m.Memoria.begin() + endereco);
+    return true;
+}
+
+// The errors and warnings of a source as JSON, for --json.
+nlohmann::ordered_json JsonMensagensFonte(const std::vector<ErroFonte>& lista) {
+    nlohmann::ordered_json r = nlohmann::ordered_json::array();
+    for (const ErroFonte& e : lista)
+        r.push_back({{"line", e.Linha}, {"column", e.Coluna}, {"message", e.Mensagem}});
+    return r;
 }
 
 const char* TextoTipoVigia(TipoVigia t) {
@@ -194,6 +346,7 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     if (!ConfereSaidasCli(o.Imagem, saidas, o.Forca, ctx)) return StatusUso;
 
     auto m = std::make_unique<Maquina>();
+    std::unique_ptr<MontagemFonte> montagem; // when a source was assembled: its labels
     PainelRunner painel(*m);
     DialogosRunner dialogos(ctx.Erro);
     if (!o.Json) painel.Eco = &ctx.Erro;
@@ -222,10 +375,30 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
         }
     } else {
         int status = 0;
-        if (!CarregaFonteCli(o.Imagem, *m, ctx, status)) return status;
+        montagem = std::make_unique<MontagemFonte>();
+        if (!CarregaFonteCli(o.Imagem, *m, ctx, status, montagem.get())) {
+            // With --json an assembly error is a result too: one object with every message.
+            if (o.Json && status == 1) {
+                nlohmann::ordered_json j;
+                j["stop"] = "assembly";
+                j["errors"] = JsonMensagensFonte(montagem->Erros);
+                j["warnings"] = JsonMensagensFonte(montagem->Avisos);
+                j["truncated"] = montagem->Interrompida;
+                ctx.Saida << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+            }
+            return status;
+        }
     }
     m->Reg[7] = static_cast<uint16_t>(pc);
     m->Breakpoint = static_cast<uint16_t>(bp);
+    // The machine set up as asked: registers, flags and bytes, labels of a source allowed.
+    for (const std::string& a : o.Atribuicoes)
+        if (!AplicaAtribuicao(a, dec, montagem.get(), *m, ctx.Erro)) return StatusUso;
+    for (const std::string& e : o.Escritas)
+        if (!AplicaEscrita(e, dec, montagem.get(), *m, ctx.Erro)) return StatusUso;
+    std::vector<Despejo> despejos(o.Despejos.size());
+    for (size_t i = 0; i < o.Despejos.size(); ++i)
+        if (!LeDespejo(o.Despejos[i], dec, montagem.get(), despejos[i], ctx.Erro)) return StatusUso;
 
     // The debugging loop only when asked for: without these options the run takes the fast
     // loop.
@@ -306,6 +479,16 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
             j["watch"] = {{"address", v.Endereco}, {"pc", v.PC}, {"kind", TextoTipoVigia(v.Tipo)}};
         }
         if (o.Voltar) j["undone"] = desfeitas;
+        if (!despejos.empty()) {
+            nlohmann::ordered_json d = nlohmann::ordered_json::array();
+            for (const Despejo& x : despejos) {
+                std::vector<int> bytes;
+                for (int a = x.Inicio; a <= x.Fim; ++a) bytes.push_back(m->Memoria[static_cast<size_t>(a)]);
+                d.push_back({{"from", x.Inicio}, {"to", x.Fim}, {"bytes", bytes}});
+            }
+            j["dump"] = d;
+        }
+        if (montagem && !montagem->Avisos.empty()) j["warnings"] = JsonMensagensFonte(montagem->Avisos);
         ctx.Saida << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
         ctx.Saida << LinhaDisplay(*m) << '\n';
@@ -350,7 +533,7 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
                     "characters typed on the keyboard during the run, one whenever the previous one was taken");
     sub->add_option("--timer-instructions", o->InstrucoesTimer,
                     "timer tick every N executed instructions (default: every 100 ms of real time)");
-    sub->add_flag("--json", o->Json, "print the final state as one JSON object");
+    auto* json = sub->add_flag("--json", o->Json, "print the final state as one JSON object");
     sub->add_option("--save", o->Salvar, "write the final memory to OUT as a complete image");
     auto* voltar = sub->add_option(
         "--back", o->Voltar,
@@ -377,6 +560,19 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
         ->needs(rastro);
     sub->add_flag("--force", o->Forca,
                   "write --save or --trace over the input itself, or --trace over a memory image");
+    sub->add_option("--set", o->Atribuicoes,
+                    "before the run, set a register or flag: R0..R7, SP, PC (a number or a "
+                    "label of the source) or N, Z, V, C (0 or 1), as NAME=VALUE; repeatable")
+        ->allow_extra_args(false);
+    sub->add_option("--poke", o->Escritas,
+                    "before the run, write bytes from an address (a number or a label), as "
+                    "ADDR=B1,B2,...; repeatable")
+        ->allow_extra_args(false);
+    sub->add_option("--dump", o->Despejos,
+                    "add the bytes A..B (numbers or labels of the source) to the JSON as \"dump\", "
+                    "given as A[:B]; repeatable")
+        ->allow_extra_args(false)
+        ->needs(json);
     return [o](ContextoCli& ctx) { return Executa(*o, ctx); };
 }
 
