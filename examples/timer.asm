@@ -7,8 +7,9 @@
 ; sets the master enable again, but not the timer's), so no tenth tick can slip in; the
 ; main loop then halts. The display reads "9 *********".
 ;
-; Run it: kwarp16-cli run timer.asm (a tick every 100 ms), or with
-;         --timer-instructions 50 for a tick every 50 instructions.
+; Run it: kwarp16-cli run timer.asm (a tick every 100,000 instructions), with
+;         --timer-instructions 50 for a tick every 50 instructions, or with
+;         --timer-real for a tick every 100 ms, as in the program's window.
 
 VETOR_INT     = 65470           ; the handler's address
 STATUS_INT    = 65496           ; bit 0: a timer request is pending

@@ -1,4 +1,5 @@
 // The example programs, assembled from their sources by the build, run through the runner.
+#include "ChamaCli.h"
 #include "app/cli/Cli.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,26 @@ TEST(Exemplos, OTimerAtendeCadaInterrupcaoERetornaComRti) {
     EXPECT_EQ(j["ContRTI"], 9);
     EXPECT_EQ(j["TratandoInterrupcao"], false);
     EXPECT_EQ(j["R"][6], 4096); // every frame popped
+}
+
+// Without options the timer ticks by instructions: two runs give the same JSON, byte for
+// byte, and the example still ends after its nine ticks.
+TEST(Exemplos, RunRepeteExatamenteSemOpcoes) {
+    const std::string timer = std::string(KWARP16_PASTA_EXEMPLOS) + "/timer.mem";
+    const auto a = teste::Cli({"run", timer, "--json"});
+    const auto b = teste::Cli({"run", timer, "--json"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    const auto j = nlohmann::json::parse(a.out);
+    EXPECT_EQ(j["ContAtendimentos"], 9);
+    EXPECT_EQ(j["display"], "9 *********" + std::string(25, ' '));
+    EXPECT_GT(j["ContInstrucoes"].get<int64_t>(), 9 * 100000 - 1);
+    EXPECT_LT(j["ContInstrucoes"].get<int64_t>(), 10 * 100000);
+
+    // Real time is the window's way (and then the result depends on the machine's speed):
+    // taken, and never together with a period in instructions.
+    EXPECT_EQ(teste::Cli({"run", timer, "--timer-real", "--max-instructions", "0"}).status, 3);
+    EXPECT_EQ(teste::Cli({"run", timer, "--timer-real", "--timer-instructions", "5"}).status, 2);
 }
 
 // The sources give the images that the examples had when they were typed in line by line.

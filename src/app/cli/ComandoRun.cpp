@@ -39,6 +39,7 @@ struct OpcoesRun {
     std::optional<std::string> Passos;
     std::string Entrada;
     std::optional<std::string> InstrucoesTimer;
+    bool TimerReal = false;
     bool Json = false;
     std::optional<std::string> Salvar;
     std::optional<std::string> Voltar;
@@ -52,6 +53,9 @@ struct OpcoesRun {
     std::vector<std::string> Atribuicoes; // --set R1=5
     std::vector<std::string> Escritas;    // --poke ADDR=BYTES
 };
+
+// The timer's default period in a run: executed instructions per tick.
+constexpr uint64_t InstrucoesPorTickPadrao = 100000;
 
 // The largest history and the longest kept trace: what a run may hold in memory at once.
 constexpr uint64_t MaximoMegasHistorico = 4096;
@@ -304,7 +308,9 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     int32_t pc = 0, bp = 65535;
     if (!LeNumeroCli(o.Pc, dec, pc, ctx.Erro, "--pc")) return StatusUso;
     if (o.Breakpoint && !LeNumeroCli(*o.Breakpoint, dec, bp, ctx.Erro, "--breakpoint")) return StatusUso;
-    uint64_t limite = 100000000, passos = 0, periodo = 0;
+    // The timer ticks by instructions unless asked for real time, so that two runs of one
+    // program give the same result, counters included.
+    uint64_t limite = 100000000, passos = 0, periodo = o.TimerReal ? 0 : InstrucoesPorTickPadrao;
     if (o.MaxInstrucoes && !LeContagem(*o.MaxInstrucoes, dec, limite, ctx.Erro, "--max-instructions"))
         return StatusUso;
     if (o.Passos && !LeContagem(*o.Passos, dec, passos, ctx.Erro, "--step")) return StatusUso;
@@ -531,8 +537,12 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
                     "execute N single steps instead of a run: no breakpoint, interrupts, keyboard or timer");
     sub->add_option("--input", o->Entrada,
                     "characters typed on the keyboard during the run, one whenever the previous one was taken");
-    sub->add_option("--timer-instructions", o->InstrucoesTimer,
-                    "timer tick every N executed instructions (default: every 100 ms of real time)");
+    auto* porInstrucoes = sub->add_option(
+        "--timer-instructions", o->InstrucoesTimer,
+        "timer tick every N executed instructions (default 100000, so that runs repeat exactly)");
+    sub->add_flag("--timer-real", o->TimerReal,
+                  "timer tick every 100 ms of real time, as in the program's window")
+        ->excludes(porInstrucoes);
     auto* json = sub->add_flag("--json", o->Json, "print the final state as one JSON object");
     sub->add_option("--save", o->Salvar, "write the final memory to OUT as a complete image");
     auto* voltar = sub->add_option(
