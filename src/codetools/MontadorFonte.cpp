@@ -888,7 +888,7 @@ void TMontadorFonte::Passo2() {
             c.Estado = c.Tipo == TipoComando::Instrucao ? Codifica(c, true) : DadosFinais(c, true);
             if (c.Estado == Resultado::Falha) continue;
         }
-        FSaida.Comandos.push_back({c.Linha, c.Endereco, c.Tamanho});
+        FSaida.Comandos.push_back({c.Linha, c.Endereco, c.Tamanho, c.Tipo == TipoComando::Instrucao});
         if (c.Tamanho == 0) continue;
         const int32_t fim = c.Endereco + c.Tamanho;
         for (int32_t a = c.Endereco; a < fim; ++a) {

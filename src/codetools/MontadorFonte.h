@@ -32,6 +32,7 @@ struct ComandoMontado {
     int Linha = 0;
     int32_t Endereco = 0;
     int32_t Tamanho = 0;
+    bool Instrucao = false; // an instruction, not data
 };
 
 struct MontagemFonte {

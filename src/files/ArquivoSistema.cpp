@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
@@ -173,6 +174,35 @@ bool NomeTemporario(std::string_view nome) {
     for (size_t i = 0; i < meio.size(); ++i)
         if (i != traco && (meio[i] < '0' || meio[i] > '9')) return false;
     return true;
+}
+
+LeituraArquivo LeArquivoRegular(const std::string& caminho, size_t maximo) {
+    LeituraArquivo r;
+    const AberturaArquivo a = AbreLeituraRegular(caminho);
+    if (!a.Arquivo) {
+        r.Razao = a.NaoRegular ? RazaoNaoRegular(a) : RazaoErro(a.Erro);
+        return r;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(a.Arquivo, &std::fclose);
+    char bloco[65536];
+    size_t lidos;
+    errno = 0;
+    while ((lidos = std::fread(bloco, 1, sizeof bloco, f.get())) > 0) {
+        if (r.Dados.size() + lidos > maximo) {
+            r.Dados.clear();
+            r.Grande = true;
+            r.Razao = "passa de " + std::to_string(maximo) + " bytes";
+            return r;
+        }
+        r.Dados.append(bloco, lidos);
+    }
+    if (std::ferror(f.get())) {
+        r.Dados.clear();
+        r.Razao = RazaoErro(errno ? errno : EIO);
+        return r;
+    }
+    r.Ok = true;
+    return r;
 }
 
 AberturaArquivo AbreLeituraRegular(const std::string& caminho) {

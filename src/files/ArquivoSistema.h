@@ -23,6 +23,17 @@ struct AberturaArquivo {
 // refused, as are devices and sockets (NaoRegular); a folder gives EISDIR.
 AberturaArquivo AbreLeituraRegular(const std::string& caminho);
 
+// A regular file read whole, at most maximo bytes: Ok with its bytes; else Razao, the reason
+// to follow "arquivo X: " in a message (the system's, or that the file is larger than maximo,
+// with Grande set).
+struct LeituraArquivo {
+    bool Ok = false;
+    std::string Dados;
+    std::string Razao;
+    bool Grande = false;
+};
+LeituraArquivo LeArquivoRegular(const std::string& caminho, size_t maximo);
+
 // Creates or empties a file for writing, as fopen "wb" does, but a named pipe without a
 // reader is an error (ENXIO) instead of a wait.
 AberturaArquivo AbreEscrita(const std::string& caminho);

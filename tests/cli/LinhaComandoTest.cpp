@@ -15,7 +15,7 @@ TEST(LinhaComando, ErrosEmPortugues) {
         std::vector<std::string> args;
         std::string mensagem;
     };
-    const std::string subcomandos = "(run, disasm, asm, listing, patch, build, isa)";
+    const std::string subcomandos = "(run, disasm, asm, listing, patch, build, isa, test, merge)";
     const Caso casos[] = {
         {{}, "falta o subcomando " + subcomandos + "."},
         {{"rodar", "x.mem"}, "rodar não é um subcomando " + subcomandos + "."},

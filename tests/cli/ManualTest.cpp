@@ -97,7 +97,7 @@ TEST(Manual, OpcoesDoKwarp16CliIguaisAsDaAjuda) {
     for (const auto& [secao, opcoes] : manual)
         if (!secao.empty()) subcomandos.insert(secao);
     EXPECT_EQ(subcomandos, SubcomandosDaAjuda());
-    EXPECT_EQ(subcomandos.size(), 7u);
+    EXPECT_EQ(subcomandos.size(), 9u);
     for (const std::string& sub : subcomandos) {
         SCOPED_TRACE(sub);
         EXPECT_NE(geral.find("  " + sub + " "), std::string::npos);

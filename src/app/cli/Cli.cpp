@@ -125,7 +125,8 @@ int ExecutaCli(const std::vector<std::string>& argumentos, std::istream& entrada
     std::vector<std::function<int(ContextoCli&)>> comandos;
     std::vector<CLI::App*> subcomandos;
     const RegistroComando registros[] = {RegistraRun, RegistraDisasm, RegistraAsm, RegistraListing,
-                                         RegistraPatch, RegistraBuild, RegistraIsa};
+                                         RegistraPatch, RegistraBuild, RegistraIsa, RegistraTest,
+                                         RegistraMerge};
     for (const RegistroComando& registra : registros) {
         comandos.push_back(registra(app));
         subcomandos.push_back(app.get_subcommands([](CLI::App*) { return true; }).back());

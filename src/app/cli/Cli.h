@@ -2,6 +2,7 @@
 // itself with the command line here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -36,6 +37,8 @@ std::function<int(ContextoCli&)> RegistraListing(CLI::App& app); // ComandoListi
 std::function<int(ContextoCli&)> RegistraPatch(CLI::App& app);   // ComandoPatch.cpp
 std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app);   // ComandoBuild.cpp
 std::function<int(ContextoCli&)> RegistraIsa(CLI::App& app);     // ComandoIsa.cpp
+std::function<int(ContextoCli&)> RegistraTest(CLI::App& app);    // ComandoTest.cpp
+std::function<int(ContextoCli&)> RegistraMerge(CLI::App& app);   // ComandoTest.cpp
 
 // The exit status once standard output is flushed: StatusUso, with a message, when it could
 // not be written (a full device, a closed output), whatever the subcommand reported.
@@ -81,6 +84,10 @@ bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, Conte
 // When montagem is given it receives the assembly, errors and symbols included.
 bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int& status,
                      MontagemFonte* montagem = nullptr);
+
+// The "stop" field of run --json: "hlt", "breakpoint", "watch", "limit", "steps".
+enum class MotivoParada : uint8_t;
+const char* TextoParada(MotivoParada motivo);
 
 // The 36 display cells as a line: codes 33..126 as themselves, every other code a blank.
 std::string LinhaDisplay(const Maquina& m);

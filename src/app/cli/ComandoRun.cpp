@@ -271,20 +271,6 @@ const char* TextoTipoVigia(TipoVigia t) {
     return t == TipoVigia::Leitura ? "r" : t == TipoVigia::Mudanca ? "c" : "w";
 }
 
-// The "stop" field of the JSON.
-const char* TextoParada(MotivoParada motivo) {
-    switch (motivo) {
-    case MotivoParada::Passo: return "steps";
-    case MotivoParada::HLT: return "hlt";
-    case MotivoParada::Breakpoint: return "breakpoint";
-    case MotivoParada::Watchpoint: return "watch";
-    case MotivoParada::Limite: return "limit";
-    case MotivoParada::PedidoParada:
-    case MotivoParada::Interrompida: break;
-    }
-    return "stop"; // nothing in the runner asks for a stop or ends a run from outside
-}
-
 // Runs until HLT, the breakpoint, a watchpoint or the limit (the runner's panel asks for the
 // stop there).
 MotivoParada Roda(Maquina& m, PainelRunner& painel, uint64_t limite, Depurador* depurador) {
@@ -514,6 +500,20 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
 }
 
 } // namespace
+
+// The "stop" field of the JSON.
+const char* TextoParada(MotivoParada motivo) {
+    switch (motivo) {
+    case MotivoParada::Passo: return "steps";
+    case MotivoParada::HLT: return "hlt";
+    case MotivoParada::Breakpoint: return "breakpoint";
+    case MotivoParada::Watchpoint: return "watch";
+    case MotivoParada::Limite: return "limit";
+    case MotivoParada::PedidoParada:
+    case MotivoParada::Interrompida: break;
+    }
+    return "stop"; // nothing in the runner asks for a stop or ends a run from outside
+}
 
 std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
     auto o = std::make_shared<OpcoesRun>();

@@ -1,0 +1,14 @@
+; Soma do vetor - Ana
+        CLR R0
+        MOV #vetor, R1
+        MOV tamanho, R2
+        BEQ guarda
+soma1:  ADD (R1)+, R0
+        SOB R2, soma1
+guarda: MOV R0, soma
+        HLT
+
+tamanho:      .word 5
+vetor:  .word 1, 2, 3, 4, 5
+        .space 22
+soma:   .word 0

@@ -1,0 +1,16 @@
+; Soma do vetor - Fábio (soma um número a menos)
+        CLR R0
+        MOV #vetor, R1
+        MOV tamanho, R2
+        BEQ guarda
+        DEC R2
+        BEQ guarda
+laco:   ADD (R1)+, R0
+        SOB R2, laco
+guarda: MOV R0, soma
+        HLT
+
+tamanho:      .word 5
+vetor:  .word 1, 2, 3, 4, 5
+        .space 22
+soma:   .word 0

@@ -1,0 +1,13 @@
+; Soma do vetor - Gabriela (não trata tamanho = 0: SOB vai de 0 a 65535)
+        CLR R0
+        MOV #vetor, R1
+        MOV tamanho, R2
+laco:   ADD (R1)+, R0
+        SOB R2, laco
+        MOV R0, soma
+        HLT
+
+tamanho:      .word 5
+vetor:  .word 1, 2, 3, 4, 5
+        .space 22
+soma:   .word 0
