@@ -9,7 +9,6 @@
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
 #include "machine/Parada.h"
-#include "machine/RodaPrograma.h"
 
 #include <algorithm>
 #include <cctype>
@@ -214,17 +213,17 @@ bool RodaCaso(const CasoTeste& c, Submissao& s, FimCaso& fim, std::string& erro)
         // stops after that read and goes on with the input, within what is left of the limit.
         Depurador leitura;
         leitura.AdicionaVigia({EndStatusTeclado, EndDadoTeclado, TipoVigia::Leitura});
-        fim.Parada = RodaPrograma(m, painel, &leitura);
+        fim.Parada = RodaRunner(m, painel, &leitura);
         if (fim.Parada == MotivoParada::Watchpoint) {
             const auto feitas = static_cast<uint64_t>(m.ContInstrucoes - inicio);
             painel.Entrada = c.Entrada;
             painel.LimiteInstrucoes = c.Limite - std::min(feitas, c.Limite);
-            fim.Parada = painel.LimiteInstrucoes == 0 ? MotivoParada::Limite : RodaPrograma(m, painel);
+            fim.Parada = painel.LimiteInstrucoes == 0 ? MotivoParada::Limite : RodaRunner(m, painel);
         }
     } else {
         // Typed as the run goes, as run --input types: the first character at the first pump.
         painel.Entrada = c.Entrada;
-        fim.Parada = RodaPrograma(m, painel);
+        fim.Parada = RodaRunner(m, painel);
     }
     fim.Instrucoes = static_cast<uint64_t>(m.ContInstrucoes - inicio);
     return true;

@@ -274,7 +274,7 @@ const char* TextoTipoVigia(TipoVigia t) {
 // Runs until HLT, the breakpoint, a watchpoint or the limit (the runner's panel asks for the
 // stop there).
 MotivoParada Roda(Maquina& m, PainelRunner& painel, uint64_t limite, Depurador* depurador) {
-    if (limite > 0) return RodaPrograma(m, painel, depurador);
+    if (limite > 0) return RodaRunner(m, painel, depurador);
     painel.MostraMensagem(MensagemParada(MotivoParada::Limite, DetalheParada::DoLimite(limite)));
     return MotivoParada::Limite;
 }
@@ -500,6 +500,10 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
 }
 
 } // namespace
+
+MotivoParada RodaRunner(Maquina& m, PainelRunner& painel, Depurador* depurador) {
+    return RodaPrograma(m, painel, depurador);
+}
 
 // The "stop" field of the JSON.
 const char* TextoParada(MotivoParada motivo) {

@@ -100,6 +100,11 @@ private:
     std::chrono::steady_clock::time_point FPrazo{};
 };
 
+// A run of the program with the runner's panel: the one place the runner's subcommands
+// instantiate the run loop.
+class Depurador;
+MotivoParada RodaRunner(Maquina& m, PainelRunner& painel, Depurador* depurador = nullptr);
+
 // Dialogs without a user: errors go to the error stream, questions take their defaults.
 class DialogosRunner final : public Dialogos {
 public:
