@@ -24,9 +24,8 @@ struct Escrito {
 };
 
 constexpr std::array<EfeitoFlag, 4> Nenhum{E::Inalterado, E::Inalterado, E::Inalterado, E::Inalterado};
-constexpr std::array<EfeitoFlag, 4> Soma{E::Resultado, E::Resultado, E::Calculado, E::Calculado};
+constexpr std::array<EfeitoFlag, 4> Aritmetica{E::Resultado, E::Resultado, E::Calculado, E::Calculado};
 constexpr std::array<EfeitoFlag, 4> Logica{E::Resultado, E::Resultado, E::Zera, E::Inalterado};
-constexpr std::array<EfeitoFlag, 4> Desloca{E::Resultado, E::Resultado, E::Calculado, E::Calculado};
 
 constexpr std::string_view NotaDesloca =
     "C recebe o bit que sai; V = N xor C, com N e C já novos.";
@@ -64,32 +63,32 @@ constexpr std::array<Escrito, 42> Escritos = {{
     {"CLR", "Zera o operando (sem lê-lo).", "destino ← 0", {E::Zera, E::Liga, E::Zera, E::Zera}, "", "CLR R3", "R3 ← 0, Z ← 1"},
     {"NOT", "Inverte todos os bits do operando (complemento de um).", "destino ← NOT destino", {E::Resultado, E::Resultado, E::Zera, E::Liga}, "",
      "NOT R0", "R0 ← 65535 − R0"},
-    {"INC", "Soma 1 ao operando.", "destino ← destino + 1", Soma, "C = 1 só de 65535 para 0; V = 1 só de 32767 para 32768.", "INC R1", "R1 ← R1 + 1"},
-    {"DEC", "Subtrai 1 do operando.", "destino ← destino − 1", Soma, "C = 1 (empréstimo) só de 0 para 65535; V = 1 só de 32768 para 32767.", "DEC R1", "R1 ← R1 − 1"},
-    {"NEG", "Troca o sinal do operando (complemento de dois).", "destino ← 0 − destino", Soma, "C = 1 para todo operando menos 0; V = 1 só para 32768 (−32768 não tem oposto).",
+    {"INC", "Soma 1 ao operando.", "destino ← destino + 1", Aritmetica, "C = 1 só de 65535 para 0; V = 1 só de 32767 para 32768.", "INC R1", "R1 ← R1 + 1"},
+    {"DEC", "Subtrai 1 do operando.", "destino ← destino − 1", Aritmetica, "C = 1 (empréstimo) só de 0 para 65535; V = 1 só de 32768 para 32767.", "DEC R1", "R1 ← R1 − 1"},
+    {"NEG", "Troca o sinal do operando (complemento de dois).", "destino ← 0 − destino", Aritmetica, "C = 1 para todo operando menos 0; V = 1 só para 32768 (−32768 não tem oposto).",
      "NEG R4", "R4 ← −R4"},
     {"TST", "Testa o operando: acende N e Z por ele, sem escrever nada.", "N, Z ← destino", {E::Resultado, E::Resultado, E::Zera, E::Zera}, "",
      "TST R2", "prepara um BEQ ou BMI sobre R2"},
-    {"ROR", "Gira à direita através do vai-um: o C antigo entra no bit 15.", "destino ← C:destino ≫ 1; C ← bit 0", Desloca, NotaDesloca,
+    {"ROR", "Gira à direita através do vai-um: o C antigo entra no bit 15.", "destino ← C:destino ≫ 1; C ← bit 0", Aritmetica, NotaDesloca,
      "ROR R0", "R0 à direita, o bit 0 vai para C"},
-    {"ROL", "Gira à esquerda através do vai-um: o C antigo entra no bit 0.", "destino ← destino:C ≪ 1; C ← bit 15", Desloca, NotaDesloca,
+    {"ROL", "Gira à esquerda através do vai-um: o C antigo entra no bit 0.", "destino ← destino:C ≪ 1; C ← bit 15", Aritmetica, NotaDesloca,
      "ROL R0", "R0 à esquerda, o bit 15 vai para C"},
-    {"ASR", "Desloca à direita mantendo o sinal (divide por 2 com sinal).", "destino ← destino ≫ 1 (bit 15 mantido); C ← bit 0", Desloca, NotaDesloca,
+    {"ASR", "Desloca à direita mantendo o sinal (divide por 2 com sinal).", "destino ← destino ≫ 1 (bit 15 mantido); C ← bit 0", Aritmetica, NotaDesloca,
      "ASR R0", "R0 ← R0 / 2, arredondando para baixo"},
-    {"ASL", "Desloca à esquerda, entrando 0 no bit 0 (multiplica por 2).", "destino ← destino ≪ 1; C ← bit 15", Desloca, NotaDesloca,
+    {"ASL", "Desloca à esquerda, entrando 0 no bit 0 (multiplica por 2).", "destino ← destino ≪ 1; C ← bit 15", Aritmetica, NotaDesloca,
      "ASL R0", "R0 ← R0 × 2"},
-    {"ADC", "Soma o vai-um ao operando (a parte alta de uma soma de 32 bits).", "destino ← destino + C", Soma, "C e V como na soma: C = 1 só de 65535 + 1; V = 1 só de 32767 + 1.",
+    {"ADC", "Soma o vai-um ao operando (a parte alta de uma soma de 32 bits).", "destino ← destino + C", Aritmetica, "C e V como na soma: C = 1 só de 65535 + 1; V = 1 só de 32767 + 1.",
      "ADC R1", "soma o vai-um de um ADD anterior à palavra alta em R1"},
-    {"SBC", "Subtrai o vai-um do operando (a parte alta de uma subtração de 32 bits).", "destino ← destino − C", Soma,
+    {"SBC", "Subtrai o vai-um do operando (a parte alta de uma subtração de 32 bits).", "destino ← destino − C", Aritmetica,
      "C = 0 só quando o operando é 0 e o C antigo é 1 (atenção: aqui C = 1 significa que não houve empréstimo); V = 1 só de 32768 − 1.",
      "SBC R1", "subtrai o empréstimo de um SUB anterior da palavra alta em R1"},
     {"MOV", "Copia a fonte para o destino (o destino não é lido).", "destino ← fonte", Logica, "",
      "MOV #5, R0", "R0 ← 5 (fonte imediata)"},
-    {"ADD", "Soma a fonte ao destino.", "destino ← destino + fonte", Soma, "C: vai-um sem sinal; V: estouro com sinal.",
+    {"ADD", "Soma a fonte ao destino.", "destino ← destino + fonte", Aritmetica, "C: vai-um sem sinal; V: estouro com sinal.",
      "ADD R1, R0", "R0 ← R0 + R1"},
-    {"SUB", "Subtrai a fonte do destino.", "destino ← destino − fonte", Soma, "C = 1 quando destino < fonte sem sinal (empréstimo); V: estouro com sinal.",
+    {"SUB", "Subtrai a fonte do destino.", "destino ← destino − fonte", Aritmetica, "C = 1 quando destino < fonte sem sinal (empréstimo); V: estouro com sinal.",
      "SUB #1, R0", "R0 ← R0 − 1"},
-    {"CMP", "Compara: calcula fonte − destino só pelos flags, sem escrever.", "N, Z, V, C ← fonte − destino", Soma,
+    {"CMP", "Compara: calcula fonte − destino só pelos flags, sem escrever.", "N, Z, V, C ← fonte − destino", Aritmetica,
      "C = 1 quando fonte < destino sem sinal; V: estouro com sinal de fonte − destino. Após CMP A, B os desvios comparam A com B.",
      "CMP R0, #10", "prepara BLT/BGE etc. comparando R0 com 10"},
     {"AND", "E bit a bit da fonte com o destino.", "destino ← destino AND fonte", Logica, "",
@@ -622,14 +621,24 @@ std::string SecaoTexto(const SecaoReferencia& s) {
     return r;
 }
 
-std::string ReferenciaTexto() {
-    std::string r = "Conjunto de instruções do Kwarp 16i\n\n";
+namespace {
+
+// The index of every instruction: its syntax, its flags and what it does.
+std::vector<std::vector<std::string>> TabelaIndice() {
     std::vector<std::vector<std::string>> indice{{"Instrução", "N Z V C", "Descrição"}};
     for (const EntradaInstrucao& e : ReferenciaInstrucoes()) {
         std::string f;
         for (int k = 0; k < 4; ++k) (f += k ? " " : "") += LetraEfeito(e.Flags[k]);
         indice.push_back({e.Sintaxe, f, e.Descricao});
     }
+    return indice;
+}
+
+} // namespace
+
+std::string ReferenciaTexto() {
+    std::string r = "Conjunto de instruções do Kwarp 16i\n\n";
+    const std::vector<std::vector<std::string>> indice = TabelaIndice();
     r += TabelaTexto(indice);
     r += "\n  Flags: - inalterado, 0 zerado, 1 ligado, * pelo resultado, c calculado pela operação,\n"
          "  L nomeado na instrução, P da pilha.\n";
@@ -685,12 +694,7 @@ std::string ReferenciaMan(std::string_view versao) {
     r += ".SH DESCRIPTION\n" + Roff("O conjunto de instruções do processador didático Kwarp 16i, como o simulador "
                                   "kwarp16(1) o executa. kwarp16-cli isa mostra o mesmo texto no terminal.") + "\n";
     r += ".SH INSTRUÇÕES\n";
-    std::vector<std::vector<std::string>> indice{{"Instrução", "N Z V C", "Descrição"}};
-    for (const EntradaInstrucao& e : ReferenciaInstrucoes()) {
-        std::string f;
-        for (int k = 0; k < 4; ++k) (f += k ? " " : "") += LetraEfeito(e.Flags[k]);
-        indice.push_back({e.Sintaxe, f, e.Descricao});
-    }
+    const std::vector<std::vector<std::string>> indice = TabelaIndice();
     r += TabelaRoff(indice);
     r += ".PP\n" + Roff("Flags: - inalterado, 0 zerado, 1 ligado, * pelo resultado, c calculado pela operação, L "
                         "nomeado na instrução, P da pilha. Bytes: d deslocamento, r registrador, m e s modo e "

@@ -89,6 +89,10 @@ bool LeContagemPositiva(const std::string& texto, bool decimal, uint64_t& valor,
     return false;
 }
 
+bool LeFaixa(const std::string& faixa, const std::string& texto, bool decimal,
+             const MontagemFonte* montagem, uint16_t& inicio, uint16_t& fim, std::ostream& erro,
+             const std::string& opcao);
+
 // A watchpoint of the command line: A[:B][,r|w|c], the range inclusive, writes by default.
 bool LeVigia(const std::string& texto, bool decimal, Vigia& v, std::ostream& erro) {
     std::string faixa = texto, tipo = "w";
@@ -104,21 +108,7 @@ bool LeVigia(const std::string& texto, bool decimal, Vigia& v, std::ostream& err
              << "\" (esperado r, w ou c depois da vírgula)\n";
         return false;
     }
-    const size_t doisPontos = faixa.find(':');
-    int32_t inicio = 0, fim = 0;
-    if (!LeNumeroCli(faixa.substr(0, doisPontos), decimal, inicio, erro, "--watch")) return false;
-    fim = inicio;
-    if (doisPontos != std::string::npos &&
-        !LeNumeroCli(faixa.substr(doisPontos + 1), decimal, fim, erro, "--watch"))
-        return false;
-    if (fim < inicio) {
-        erro << "kwarp16-cli: intervalo inválido em --watch: \"" << TextoVisivel(texto)
-             << "\" (o fim vem antes do início)\n";
-        return false;
-    }
-    v.Inicio = static_cast<uint16_t>(inicio);
-    v.Fim = static_cast<uint16_t>(fim);
-    return true;
+    return LeFaixa(faixa, texto, decimal, nullptr, v.Inicio, v.Fim, erro, "--watch");
 }
 
 bool LeEnderecoSimples(const std::string& texto, bool decimal, const MontagemFonte* montagem,
@@ -155,16 +145,35 @@ bool LeEnderecoSimples(const std::string& texto, bool decimal, const MontagemFon
                 valor = static_cast<int32_t>(static_cast<uint16_t>(s.Valor));
                 return true;
             }
-        if (!decimal && texto.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-            erro << "kwarp16-cli: rótulo desconhecido em " << opcao << ": \"" << TextoVisivel(texto) << "\"\n";
-            return false;
-        }
-        if (decimal) {
+        // Not a label: in hexadecimal it may still be a number (BEEF), in decimal it is not.
+        if (decimal || texto.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
             erro << "kwarp16-cli: rótulo desconhecido em " << opcao << ": \"" << TextoVisivel(texto) << "\"\n";
             return false;
         }
     }
     return LeNumeroCli(texto, decimal, valor, erro, opcao);
+}
+
+// A range A[:B] of the command line (B defaults to A), inclusive: numbers, or labels of the
+// source when there is one; texto is the whole option, for the message.
+bool LeFaixa(const std::string& faixa, const std::string& texto, bool decimal,
+             const MontagemFonte* montagem, uint16_t& inicio, uint16_t& fim, std::ostream& erro,
+             const std::string& opcao) {
+    const size_t doisPontos = faixa.find(':');
+    int32_t a = 0, b = 0;
+    if (!LeEnderecoCli(faixa.substr(0, doisPontos), decimal, montagem, a, erro, opcao)) return false;
+    b = a;
+    if (doisPontos != std::string::npos &&
+        !LeEnderecoCli(faixa.substr(doisPontos + 1), decimal, montagem, b, erro, opcao))
+        return false;
+    if (b < a) {
+        erro << "kwarp16-cli: intervalo inválido em " << opcao << ": \"" << TextoVisivel(texto)
+             << "\" (o fim vem antes do início)\n";
+        return false;
+    }
+    inicio = static_cast<uint16_t>(a);
+    fim = static_cast<uint16_t>(b);
+    return true;
 }
 
 struct Despejo {
@@ -174,22 +183,7 @@ struct Despejo {
 // --dump A[:B]: the bytes A..B (B defaults to A).
 bool LeDespejo(const std::string& texto, bool decimal, const MontagemFonte* montagem, Despejo& d,
                std::ostream& erro) {
-    const size_t doisPontos = texto.find(':');
-    int32_t inicio = 0, fim = 0;
-    if (!LeEnderecoCli(texto.substr(0, doisPontos), decimal, montagem, inicio, erro, "--dump"))
-        return false;
-    fim = inicio;
-    if (doisPontos != std::string::npos &&
-        !LeEnderecoCli(texto.substr(doisPontos + 1), decimal, montagem, fim, erro, "--dump"))
-        return false;
-    if (fim < inicio) {
-        erro << "kwarp16-cli: intervalo inválido em --dump: \"" << TextoVisivel(texto)
-             << "\" (o fim vem antes do início)\n";
-        return false;
-    }
-    d.Inicio = static_cast<uint16_t>(inicio);
-    d.Fim = static_cast<uint16_t>(fim);
-    return true;
+    return LeFaixa(texto, texto, decimal, montagem, d.Inicio, d.Fim, erro, "--dump");
 }
 
 // --set NAME=VALUE: a register (R0..R7, SP, PC) or a flag (N, Z, V, C: 0 or 1).
