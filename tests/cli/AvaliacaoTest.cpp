@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -250,6 +251,9 @@ TEST_F(Casos, NomesHostisNosRelatorios) {
     const std::string t = (Pasta.Caminho() / "t.toml").string(), p = (Pasta.Caminho() / "p.asm").string();
     const std::string junit = Cli({"test", t, p, "--format", "junit"}).out;
     EXPECT_NE(junit.find("name=\"&lt;a &amp; &quot;b&quot;&gt; # c\xEF\xBF\xBD\""), std::string::npos) << junit;
+    // What a CI system's XML reader takes: well-formed, whatever the names hold.
+    std::ofstream(Pasta.Caminho() / "r.xml", std::ios::binary) << junit;
+    EXPECT_EQ(std::system(("xmllint --noout " + (Pasta.Caminho() / "r.xml").string()).c_str()), 0);
     const std::string tap = Cli({"test", t, p, "--format", "tap"}).out;
     EXPECT_NE(tap.find("not ok 1 - " + p + ": <a & \"b\"> \\# c\x01\n"), std::string::npos) << tap;
 }
