@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <limits>
@@ -40,6 +42,35 @@ QPoint LugarLivre(const QRect& area, const QSize& tamanho, const std::vector<QPo
     }
     if (livre) *livre = false;
     return melhor;
+}
+
+void PosicionaCompanheira(QWidget& janela, const std::vector<QSize>& tamanhos) {
+    const QWidget* pai = janela.parentWidget();
+    const QScreen* tela = pai ? pai->screen() : janela.screen();
+    if (!tela || tamanhos.empty()) return;
+    const QRect area = tela->availableGeometry();
+    const std::vector<QRect> janelas = JanelasVisiveis(&janela);
+    QRect todas;
+    for (const QRect& j : janelas) todas = todas.united(j);
+    if (todas.isEmpty()) todas = QRect(area.center(), QSize(1, 1));
+    // The frame the window system adds, as far as it is known.
+    const QSize moldura = janela.frameGeometry().size() - janela.size();
+    for (const QSize& cliente : tamanhos) {
+        const QSize t = cliente + moldura;
+        const std::vector<QPoint> lugares = {
+            {todas.left(), todas.bottom() + 3},
+            {todas.right() + 3, todas.top()},
+            {todas.left() - 2 - t.width(), todas.top()},
+            {todas.left(), todas.top() - 2 - t.height()},
+        };
+        bool livre = false;
+        const QPoint p = LugarLivre(area, t, lugares, janelas, &livre);
+        if (livre || cliente == tamanhos.back()) {
+            janela.resize(cliente);
+            janela.move(p);
+            return;
+        }
+    }
 }
 
 std::vector<QRect> JanelasVisiveis(const QWidget* exceto) {

@@ -22,6 +22,12 @@ const QWidget* PrincipalDe(const QWidget& janela);
 QPoint LugarLivre(const QRect& area, const QSize& tamanho, const std::vector<QPoint>& lugares,
                   const std::vector<QRect>& janelas, bool* livre = nullptr);
 
+// Places a companion window beside the program's visible windows, covering none of them:
+// below them all, else to their right, their left or above them, inside the screen's
+// available area; at each size of `tamanhos` (client sizes, in order of preference) until one
+// fits, the last one in any case at the place that covers least.
+void PosicionaCompanheira(QWidget& janela, const std::vector<QSize>& tamanhos);
+
 // The outer rectangles of the program's visible windows but `exceto`.
 std::vector<QRect> JanelasVisiveis(const QWidget* exceto);
 

@@ -430,7 +430,13 @@ void TMainForm::MnuVisualizarMnemRelatClick() {
 
 void TMainForm::MnuHelpConjuntoClick() {
     const bool doPrograma = FPrograma && QApplication::activeWindow() == FPrograma;
-    if (!FReferencia) FReferencia = new TReferenciaForm(this);
+    if (!FReferencia) {
+        FReferencia = new TReferenciaForm(this);
+        // Beside the program's windows the first time; where the user leaves it afterwards.
+        const QSize preferido = FReferencia->size();
+        PosicionaCompanheira(*FReferencia, {preferido, QSize(preferido.width() * 3 / 4, preferido.height() * 3 / 4),
+                                            QSize(preferido.width() / 2, preferido.height() / 2)});
+    }
     if (doPrograma) {
         uint8_t bytes[6];
         LeSeisBytes(FMaquina, static_cast<uint16_t>(FPrograma->LinhaAtual() - 1), bytes);

@@ -128,32 +128,7 @@ void TMontagemForm::setVisible(bool visivel) {
 // Below, beside or above the program's windows, at the preferred size where it fits, else at
 // the least size; with no free place at all, where it covers the least.
 void TMontagemForm::Posiciona() {
-    const QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
-    if (!tela) return;
-    const QRect area = tela->availableGeometry();
-    const std::vector<QRect> janelas = JanelasVisiveis(this);
-    QRect todas;
-    for (const QRect& j : janelas)
-        todas = todas.united(j);
-    if (todas.isEmpty()) todas = QRect(area.center(), QSize(1, 1));
-    // The frame the window system adds, as far as it is known.
-    const QSize moldura = frameGeometry().size() - size();
-    for (const QSize cliente : {TamanhoPreferido, TamanhoMinimo}) {
-        const QSize t = cliente + moldura;
-        const std::vector<QPoint> lugares = {
-            {todas.left(), todas.bottom() + 3},
-            {todas.right() + 3, todas.top()},
-            {todas.left() - 2 - t.width(), todas.top()},
-            {todas.left(), todas.top() - 2 - t.height()},
-        };
-        bool livre = false;
-        const QPoint p = LugarLivre(area, t, lugares, janelas, &livre);
-        if (livre || cliente == TamanhoMinimo) {
-            resize(cliente);
-            move(p);
-            return;
-        }
-    }
+    PosicionaCompanheira(*this, {TamanhoPreferido, TamanhoMinimo});
 }
 
 void TMontagemForm::ListaErrosActivated(QListWidgetItem* item) {

@@ -61,6 +61,10 @@ TEST_F(ReferenciaJanelas, F1NoProgramaMostraAInstrucaoDaLinha) {
     ASSERT_NE(janela, nullptr);
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(janela->TextoMostrado().toStdString(), EntradaTexto(*EntradaDe("CMP")));
+    // It opens beside the program's windows, covering none of them.
+    for (const QWidget* outra : {static_cast<const QWidget*>(Form.get()), static_cast<const QWidget*>(Programa.get()),
+                                 static_cast<const QWidget*>(Dados.get()), static_cast<const QWidget*>(Display.get())})
+        EXPECT_FALSE(janela->frameGeometry().intersects(outra->frameGeometry())) << outra->windowTitle().toStdString();
 
     Programa->SelecionaLinha(25); // the SOB after CMP's 4 bytes
     Programa->activateWindow();
