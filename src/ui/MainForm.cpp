@@ -434,8 +434,9 @@ void TMainForm::MnuHelpConjuntoClick() {
         FReferencia = new TReferenciaForm(this);
         // Beside the program's windows the first time; where the user leaves it afterwards.
         const QSize preferido = FReferencia->size();
-        PosicionaCompanheira(*FReferencia, {preferido, QSize(preferido.width() * 3 / 4, preferido.height() * 3 / 4),
-                                            QSize(preferido.width() / 2, preferido.height() / 2)});
+        // Shorter first: the list scrolls, while a narrower text would cut the reference's lines.
+        const int w = preferido.width(), h = preferido.height();
+        PosicionaCompanheira(*FReferencia, {preferido, QSize(w, h * 3 / 4), QSize(w, h / 2), QSize(w * 3 / 4, h / 2)});
     }
     if (doPrograma) {
         uint8_t bytes[6];
