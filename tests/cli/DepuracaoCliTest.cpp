@@ -269,8 +269,9 @@ TEST_F(RunDepuracao, ErrosDasOpcoes) {
         {{"--watch", "5,x"}, "tipo inválido em --watch: \"5,x\""},
         {{"--watch", "5,"}, "tipo inválido em --watch"},
         {{"--watch", "70000"}, "número inválido em --watch: \"70000\""},
-        {{"--watch", "1:x,r"}, "número inválido em --watch: \"x\""},
-        {{"--watch", "FF"}, "número inválido em --watch: \"FF\""},
+        // A source's labels may name the range: a name it lacks is said as a label.
+        {{"--watch", "1:x,r"}, "rótulo desconhecido em --watch: \"x\""},
+        {{"--watch", "FF"}, "rótulo desconhecido em --watch: \"FF\""},
         {{"--back", "-1"}, "número inválido em --back"},
         {{"--back", "1", "--history-limit", "0"}, "--history-limit"},
         {{"--history-limit", "8"}, "--back"},

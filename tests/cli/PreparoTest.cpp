@@ -105,5 +105,39 @@ TEST_F(Preparo, ErroDeMontagemEmJson) {
     EXPECT_EQ(Cli({"run", Fonte}).out, "");
 }
 
+// Labels in --pc, --breakpoint and --watch: the source's own, or an image's symbol table.
+TEST_F(Preparo, RotulosNasOpcoesDeEndereco) {
+    // From laco (skipping the set-up) with the breakpoint on the store: R0 holds what R0 and
+    // the array gave; the watch on soma stops the run after the store.
+    auto j = Json({"--pc", "laco", "--set", "R1=vetor", "--set", "R2=3", "--breakpoint", "laco+4"});
+    EXPECT_EQ(j["stop"], "breakpoint");
+    EXPECT_EQ(j["R"][0], 1 + 2 + 3);
+    j = Json({"--watch", "soma:soma+1,w"});
+    EXPECT_EQ(j["stop"], "watch");
+    EXPECT_EQ(j["R"][0], 6);
+
+    // An image knows no label; its symbol table does.
+    const std::string imagem = (Pasta.Caminho() / "soma.mem").string();
+    const std::string simbolos = (Pasta.Caminho() / "soma.sym").string();
+    ASSERT_EQ(Cli({"build", Fonte, "-o", imagem, "--symbols", simbolos}).status, 0);
+    auto r = Cli({"run", imagem, "--json", "--watch", "SOMA"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--watch"), std::string::npos) << r.err;
+    r = Cli({"run", imagem, "--json", "--watch", "SOMA", "--symbols", simbolos});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["stop"], "watch");
+
+    // Mistakes: an unknown label named, a symbol table beside a source.
+    r = Cli({"run", Fonte, "--pc", "inicio"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kwarp16-cli: rótulo desconhecido em --pc: \"inicio\"\n");
+    r = Cli({"run", Fonte, "--symbols", simbolos});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--symbols vale só com uma imagem"), std::string::npos) << r.err;
+    // A number that is no address is still refused before any file is read.
+    EXPECT_EQ(Cli({"run", "nao-existe.mem", "--pc", "70000"}).err,
+              "kwarp16-cli: número inválido em --pc: \"70000\" (esperado 0..65535 em decimal)\n");
+}
+
 } // namespace
 } // namespace kwarp16

@@ -52,6 +52,7 @@ struct OpcoesRun {
     std::vector<std::string> Despejos; // --dump A:B
     std::vector<std::string> Atribuicoes; // --set R1=5
     std::vector<std::string> Escritas;    // --poke ADDR=BYTES
+    std::optional<std::string> Simbolos;  // --symbols FILE, beside an image
 };
 
 // The timer's default period in a run: executed instructions per tick.
@@ -93,8 +94,17 @@ bool LeFaixa(const std::string& faixa, const std::string& texto, bool decimal,
              const MontagemFonte* montagem, uint16_t& inicio, uint16_t& fim, std::ostream& erro,
              const std::string& opcao);
 
+// An address option that may name a label: read once the program's labels are known, after
+// the load; every other is read at once, before any file is opened.
+bool PodeSerRotulo(const std::string& texto) {
+    const std::string t = texto.substr(0, texto.find(','));
+    return std::any_of(t.begin(), t.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
 // A watchpoint of the command line: A[:B][,r|w|c], the range inclusive, writes by default.
-bool LeVigia(const std::string& texto, bool decimal, Vigia& v, std::ostream& erro) {
+bool LeVigia(const std::string& texto, bool decimal, const MontagemFonte* montagem, Vigia& v,
+             std::ostream& erro) {
     std::string faixa = texto, tipo = "w";
     if (const size_t virgula = texto.find(','); virgula != std::string::npos) {
         faixa = texto.substr(0, virgula);
@@ -108,7 +118,7 @@ bool LeVigia(const std::string& texto, bool decimal, Vigia& v, std::ostream& err
              << "\" (esperado r, w ou c depois da vírgula)\n";
         return false;
     }
-    return LeFaixa(faixa, texto, decimal, nullptr, v.Inicio, v.Fim, erro, "--watch");
+    return LeFaixa(faixa, texto, decimal, montagem, v.Inicio, v.Fim, erro, "--watch");
 }
 
 bool LeEnderecoSimples(const std::string& texto, bool decimal, const MontagemFonte* montagem,
@@ -286,8 +296,10 @@ MotivoParada Passos(Maquina& m, PainelRunner& painel, uint64_t passos, uint64_t 
 int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     const bool dec = !o.Hexa;
     int32_t pc = 0, bp = 65535;
-    if (!LeNumeroCli(o.Pc, dec, pc, ctx.Erro, "--pc")) return StatusUso;
-    if (o.Breakpoint && !LeNumeroCli(*o.Breakpoint, dec, bp, ctx.Erro, "--breakpoint")) return StatusUso;
+    if (!PodeSerRotulo(o.Pc) && !LeEnderecoCli(o.Pc, dec, nullptr, pc, ctx.Erro, "--pc")) return StatusUso;
+    if (o.Breakpoint && !PodeSerRotulo(*o.Breakpoint) &&
+        !LeEnderecoCli(*o.Breakpoint, dec, nullptr, bp, ctx.Erro, "--breakpoint"))
+        return StatusUso;
     // The timer ticks by instructions unless asked for real time, so that two runs of one
     // program give the same result, counters included.
     uint64_t limite = 100000000, passos = 0, periodo = o.TimerReal ? 0 : InstrucoesPorTickPadrao;
@@ -311,7 +323,8 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     }
     std::vector<Vigia> vigias(o.Vigias.size());
     for (size_t i = 0; i < o.Vigias.size(); ++i)
-        if (!LeVigia(o.Vigias[i], dec, vigias[i], ctx.Erro)) return StatusUso;
+        if (!PodeSerRotulo(o.Vigias[i]) && !LeVigia(o.Vigias[i], dec, nullptr, vigias[i], ctx.Erro))
+            return StatusUso;
     if (o.LimiteRastro &&
         !LeContagemPositiva(*o.LimiteRastro, dec, limiteRastro, ctx.Erro, "--trace-limit"))
         return StatusUso;
@@ -375,6 +388,30 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
             return status;
         }
     }
+    // Labels: the source's own, or the symbol table given beside an image.
+    if (o.Simbolos) {
+        if (montagem) {
+            ctx.Erro << "kwarp16-cli: --symbols vale só com uma imagem: os rótulos de um fonte vêm dele mesmo\n";
+            return StatusUso;
+        }
+        const LeituraFonte tabela = LeFonte(*o.Simbolos);
+        if (!tabela.Ok) {
+            ctx.Erro << "kwarp16-cli: " << tabela.Erro << "\n";
+            return StatusUso;
+        }
+        montagem = std::make_unique<MontagemFonte>(MontaFonte(tabela.Texto, false));
+        if (!montagem->Ok()) {
+            for (const ErroFonte& e : montagem->Erros) ctx.Erro << FormataErroFonte(*o.Simbolos, e) << '\n';
+            return StatusUso;
+        }
+    }
+    if (PodeSerRotulo(o.Pc) && !LeEnderecoCli(o.Pc, dec, montagem.get(), pc, ctx.Erro, "--pc")) return StatusUso;
+    if (o.Breakpoint && PodeSerRotulo(*o.Breakpoint) &&
+        !LeEnderecoCli(*o.Breakpoint, dec, montagem.get(), bp, ctx.Erro, "--breakpoint"))
+        return StatusUso;
+    for (size_t i = 0; i < o.Vigias.size(); ++i)
+        if (PodeSerRotulo(o.Vigias[i]) && !LeVigia(o.Vigias[i], dec, montagem.get(), vigias[i], ctx.Erro))
+            return StatusUso;
     m->Reg[7] = static_cast<uint16_t>(pc);
     m->Breakpoint = static_cast<uint16_t>(bp);
     // The machine set up as asked: registers, flags and bytes, labels of a source allowed.
@@ -524,8 +561,11 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
                     "memory image (.mem, or any file that begins with the byte 3 and \"K16\"), "
                     "or a source to assemble (any other file)")
         ->required();
-    sub->add_option("--pc", o->Pc, "initial PC (default 0)");
-    sub->add_option("--breakpoint", o->Breakpoint, "breakpoint address (default 65535)");
+    sub->add_option("--pc", o->Pc, "initial PC (default 0); a number, or a label of the source or of --symbols, with +N or -N");
+    sub->add_option("--breakpoint", o->Breakpoint, "breakpoint address (default 65535); a number or a label");
+    sub->add_option("--symbols", o->Simbolos,
+                    "the symbol table of an image (as build --symbols writes it), so that address "
+                    "options take its labels");
     sub->add_flag("--compat", o->Compat, "Kwarp 16 compatibility mode: no interrupts, smaller I/O region");
     sub->add_flag("--hex", o->Hexa, "hexadecimal base for every number read and shown");
     sub->add_option("--max-instructions", o->MaxInstrucoes,
@@ -553,8 +593,8 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
         ->needs(voltar);
     sub->add_option("--watch", o->Vigias,
                     "stop the run after an instruction that reads (r), writes (w, the default) "
-                    "or changes (c) a byte of A..B, given as A[:B][,r|w|c]; repeatable; steps "
-                    "ignore it")
+                    "or changes (c) a byte of A..B, given as A[:B][,r|w|c] (numbers or labels); "
+                    "repeatable; steps ignore it")
         ->allow_extra_args(false);
     auto* rastro = sub->add_option(
         "--trace", o->Rastro,
