@@ -3,7 +3,9 @@
 #include "codetools/TextosInstrucao.h"
 #include "files/ArquivoSistema.h"
 
+#include <array>
 #include <cerrno>
+#include <tuple>
 #include <charconv>
 #include <cstring>
 #include <ostream>
@@ -74,11 +76,34 @@ std::string TextoJson(const std::string& t) {
 
 } // namespace
 
-EscritorRastro::EscritorRastro(std::ostream& saida, FormatoRastro formato, uint64_t limite)
-    : FSaida(saida), FFormato(formato), FLimite(limite) {
+EscritorRastro::EscritorRastro(std::ostream& saida, FormatoRastro formato, uint64_t limite,
+                               const MapaFonte* mapa)
+    : FSaida(saida), FFormato(formato), FLimite(limite), FMapa(mapa && !mapa->Vazio() ? mapa : nullptr) {
     FBuffer.resize(TamanhoBloco + 4 * MaximoLinha);
-    if (FFormato == FormatoRastro::Csv && FLimite == 0)
-        FUso = static_cast<size_t>(Literal(FBuffer.data(), CabecalhoCsv) - FBuffer.data());
+    if (FFormato == FormatoRastro::Csv && FLimite == 0) {
+        const std::string_view c = Cabecalho();
+        FUso = static_cast<size_t>(Copia(FBuffer.data(), c.data(), c.size()) - FBuffer.data());
+    }
+}
+
+std::string_view EscritorRastro::Cabecalho() const {
+    static constexpr char ComRotulos[] =
+        "kind,count,pc,bytes,mnemonic,r0,r1,r2,r3,r4,r5,r6,r7,n,z,v,c,writes,key,label,write_labels\n";
+    return FMapa ? std::string_view(ComRotulos, sizeof ComRotulos - 1)
+                 : std::string_view(CabecalhoCsv, sizeof CabecalhoCsv - 1);
+}
+
+std::string EscritorRastro::Rotulos(uint16_t pc, const uint16_t* enderecos, int n) const {
+    if (!FMapa) return {};
+    const bool csv = FFormato == FormatoRastro::Csv;
+    std::string r = csv ? "," + FMapa->Nome(pc) + "," : ",\"label\":\"" + FMapa->Nome(pc) + "\",\"write_labels\":[";
+    for (int i = 0; i < n; ++i) {
+        const std::string nome = FMapa->NomeOperando(enderecos[i]);
+        if (i > 0) r += csv ? " " : ",";
+        r += csv ? (nome.empty() ? "-" : nome) : (nome.empty() ? "null" : "\"" + nome + "\"");
+    }
+    if (!csv) r += ']';
+    return r;
 }
 
 char* EscritorRastro::Reserva(size_t n) {
@@ -110,7 +135,10 @@ void EscritorRastro::Descarrega() {
 }
 
 void EscritorRastro::EscreveGuardadas() {
-    if (FFormato == FormatoRastro::Csv) FSaida.write(CabecalhoCsv, sizeof CabecalhoCsv - 1);
+    if (FFormato == FormatoRastro::Csv) {
+        const std::string_view c = Cabecalho();
+        FSaida.write(c.data(), static_cast<std::streamsize>(c.size()));
+    }
     for (size_t i = 0; i < FAnel.size(); ++i) {
         const std::string& l = FAnel[(FProxima + i) % FAnel.size()];
         FSaida.write(l.data(), static_cast<std::streamsize>(l.size()));
@@ -230,7 +258,13 @@ char* Inicio(char* p, bool csv, const char* tipo, size_t n, const Maquina& m, ui
 void EscritorRastro::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) {
     const bool csv = FFormato == FormatoRastro::Csv;
     const std::string& mnemonico = TextoMnemonico(m);
-    char* p = Reserva(MaximoLinha + mnemonico.size());
+    std::string rotulos;
+    if (FMapa) {
+        std::array<uint16_t, std::tuple_size_v<decltype(AcessosInstrucao::Escritas)>> enderecos{};
+        for (int i = 0; i < a.NEscritas; ++i) enderecos[static_cast<size_t>(i)] = a.Escritas[static_cast<size_t>(i)].Endereco;
+        rotulos = Rotulos(pc, enderecos.data(), a.NEscritas);
+    }
+    char* p = Reserva(MaximoLinha + mnemonico.size() + rotulos.size());
     p = Inicio(p, csv, "instr", 5, m, pc);
     p = csv ? Literal(p, ",") : Literal(p, ",\"bytes\":\"");
     const RegistroInstrucao& u = m.Ultima;
@@ -243,36 +277,44 @@ void EscritorRastro::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstr
     p = Registradores(p, m);
     if (csv) *p++ = ',';
     p = Escritas(p, csv, m, a.NEscritas, [&a](int i) { return a.Escritas[i].Endereco; });
-    p = csv ? Literal(p, ",") : Literal(p, "}");
+    if (csv) *p++ = ',';
+    p = Copia(p, rotulos.data(), rotulos.size());
+    if (!csv) *p++ = '}';
     FechaLinha(p);
 }
 
 void EscritorRastro::Interrupcao(const Maquina& m) {
     const bool csv = FFormato == FormatoRastro::Csv;
-    char* p = Reserva(MaximoLinha);
-    p = Inicio(p, csv, "irq", 3, m, m.Reg[7]);
-    if (csv) p = Literal(p, ",,");
-    p = Registradores(p, m);
-    if (csv) *p++ = ',';
     // The entry pushed the return address (at SP+2) and the status word (at SP), then set
     // the interrupt status and cleared the master enable.
     const uint16_t sp = m.Reg[6];
     const uint16_t enderecos[] = {static_cast<uint16_t>(sp + 2), static_cast<uint16_t>(sp + 3), sp,
                                   static_cast<uint16_t>(sp + 1), EndStatusInt, EndHabilitaInt};
+    const std::string rotulos = Rotulos(m.Reg[7], enderecos, 6);
+    char* p = Reserva(MaximoLinha + rotulos.size());
+    p = Inicio(p, csv, "irq", 3, m, m.Reg[7]);
+    if (csv) p = Literal(p, ",,");
+    p = Registradores(p, m);
+    if (csv) *p++ = ',';
     p = Escritas(p, csv, m, 6, [&enderecos](int i) { return enderecos[i]; });
-    p = csv ? Literal(p, ",") : Literal(p, "}");
+    if (csv) *p++ = ',';
+    p = Copia(p, rotulos.data(), rotulos.size());
+    if (!csv) *p++ = '}';
     FechaLinha(p);
 }
 
 void EscritorRastro::Tecla(const Maquina& m, uint8_t codigo) {
     const bool csv = FFormato == FormatoRastro::Csv;
-    char* p = Reserva(MaximoLinha);
+    const uint16_t enderecos[] = {EndStatusTeclado, EndDadoTeclado, EndStatusInt};
+    const int n = m.ModoCompatibilidade ? 2 : 3;
+    const std::string rotulos = Rotulos(m.Reg[7], enderecos, n);
+    char* p = Reserva(MaximoLinha + rotulos.size());
     p = Inicio(p, csv, "key", 3, m, m.Reg[7]);
     if (csv) p = Literal(p, ",,,,,,,,,,,,,,,");
-    const uint16_t enderecos[] = {EndStatusTeclado, EndDadoTeclado, EndStatusInt};
-    p = Escritas(p, csv, m, m.ModoCompatibilidade ? 2 : 3, [&enderecos](int i) { return enderecos[i]; });
+    p = Escritas(p, csv, m, n, [&enderecos](int i) { return enderecos[i]; });
     p = csv ? Literal(p, ",") : Literal(p, ",\"key\":");
     p = Decimal(p, codigo);
+    p = Copia(p, rotulos.data(), rotulos.size());
     if (!csv) *p++ = '}';
     FechaLinha(p);
 }
@@ -297,14 +339,15 @@ int ArquivoRastro::Fluxo::sync() {
 
 std::unique_ptr<ArquivoRastro> ArquivoRastro::Abre(const std::string& caminho,
                                                    FormatoRastro formato, uint64_t limite,
-                                                   std::string& erro, EntregaRastro entrega) {
+                                                   std::string& erro, EntregaRastro entrega,
+                                                   const MapaFonte* mapa) {
     if (entrega == EntregaRastro::AoTerminar) {
         auto gravacao = std::make_unique<GravacaoSegura>();
         erro = gravacao->Abre(caminho);
         if (!erro.empty()) return nullptr;
         std::FILE* f = gravacao->Arquivo();
         return std::unique_ptr<ArquivoRastro>(
-            new ArquivoRastro(std::move(gravacao), f, formato, limite, false));
+            new ArquivoRastro(std::move(gravacao), f, formato, limite, false, mapa));
     }
     const AberturaArquivo a = AbreEscrita(caminho);
     if (!a.Arquivo) {
@@ -314,7 +357,7 @@ std::unique_ptr<ArquivoRastro> ArquivoRastro::Abre(const std::string& caminho,
     struct stat st;
     const bool regular = ::fstat(::fileno(a.Arquivo), &st) == 0 && S_ISREG(st.st_mode);
     return std::unique_ptr<ArquivoRastro>(
-        new ArquivoRastro(nullptr, a.Arquivo, formato, limite, limite > 0 && regular));
+        new ArquivoRastro(nullptr, a.Arquivo, formato, limite, limite > 0 && regular, mapa));
 }
 
 bool ArquivoRastro::Esvazia() {

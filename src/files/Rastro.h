@@ -19,10 +19,15 @@
 //             data bytes (and the interrupt status, in normal mode); irq: the return
 //             address and status pushed, the interrupt status and the enable byte
 //   key       key: the character's code
+//   label, write_labels  only when the program's labels are known (a source, or a symbol
+//             table): the name of the PC ("laco+4", empty when none), and the names of the
+//             written addresses, one for each of the writes, "-" where an address has none (in
+//             JSON, "label" and an array "write_labels" with null there)
 // Numbers are decimal apart from the bytes column. A CSV field holding a comma or a quote
 // is quoted, with its quotes doubled.
 #pragma once
 
+#include "codetools/MapaFonte.h"
 #include "files/ArquivoSistema.h"
 #include "machine/Depuracao.h"
 
@@ -44,7 +49,9 @@ class EscritorRastro final : public Rastreador {
   public:
     // limite > 0 keeps only the last limite lines (the CSV header apart), written by
     // Termina; otherwise lines go to saida in large blocks as they come.
-    EscritorRastro(std::ostream& saida, FormatoRastro formato, uint64_t limite = 0);
+    // With mapa, every line also names its PC and the addresses it wrote.
+    EscritorRastro(std::ostream& saida, FormatoRastro formato, uint64_t limite = 0,
+                   const MapaFonte* mapa = nullptr);
 
     void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override;
     void Interrupcao(const Maquina& m) override;
@@ -70,6 +77,9 @@ class EscritorRastro final : public Rastreador {
     void FechaLinha(char* fim);
     const std::string& TextoMnemonico(const Maquina& m);
     char* Registradores(char* p, const Maquina& m);
+    std::string_view Cabecalho() const;
+    // The label columns of a line (empty without a map), ready to be copied at its end.
+    std::string Rotulos(uint16_t pc, const uint16_t* enderecos, int n) const;
     void Descarrega();
     void EscreveGuardadas();
 
@@ -83,6 +93,7 @@ class EscritorRastro final : public Rastreador {
     size_t FProxima = 0;
     std::array<Mnemonico, 1024> FMnemonicos; // disassembled texts, by the bytes at the PC
     bool FTerminado = false;
+    const MapaFonte* FMapa;
 };
 
 // How a trace file gets its lines. AoTerminar (the runner's): into a temporary file that
@@ -99,7 +110,8 @@ class ArquivoRastro final : public Rastreador {
     // nullptr, with the system's reason in erro, when the file cannot be created.
     static std::unique_ptr<ArquivoRastro> Abre(const std::string& caminho, FormatoRastro formato,
                                                uint64_t limite, std::string& erro,
-                                               EntregaRastro entrega = EntregaRastro::AoTerminar);
+                                               EntregaRastro entrega = EntregaRastro::AoTerminar,
+                                               const MapaFonte* mapa = nullptr);
     ~ArquivoRastro() override;
 
     void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override {
@@ -131,9 +143,9 @@ class ArquivoRastro final : public Rastreador {
     };
 
     ArquivoRastro(std::unique_ptr<GravacaoSegura> gravacao, std::FILE* f, FormatoRastro formato,
-                  uint64_t limite, bool reescreve)
+                  uint64_t limite, bool reescreve, const MapaFonte* mapa)
         : FGravacao(std::move(gravacao)), FFluxo(f), FSaida(&FFluxo),
-          FEscritor(FSaida, formato, limite), FLimitado(limite > 0), FReescreve(reescreve) {}
+          FEscritor(FSaida, formato, limite, mapa), FLimitado(limite > 0), FReescreve(reescreve) {}
     // Empties the file and goes back to its start.
     bool Esvazia();
 

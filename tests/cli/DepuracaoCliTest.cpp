@@ -68,8 +68,11 @@ class RunDepuracao : public ::testing::Test {
 };
 
 TEST_F(RunDepuracao, RastroEmCsvEJsonLinhas) {
+    // Images: no labels are known, so the lines have no label columns.
+    ASSERT_EQ(Cli({"build", Arquivo("tecla.asm")}).status, 0);
+    ASSERT_EQ(Cli({"build", Arquivo("laco.asm")}).status, 0);
     const std::string rastro = Arquivo("rastro");
-    const std::vector<std::string> base = {"run", Arquivo("tecla.asm"), "--input", "A",
+    const std::vector<std::string> base = {"run", Arquivo("tecla.mem"), "--input", "A",
                                            "--timer-instructions", "1000", "--trace", rastro};
     Saida s = Cli(base);
     ASSERT_EQ(s.status, 0) << s.err;
@@ -111,12 +114,41 @@ TEST_F(RunDepuracao, RastroEmCsvEJsonLinhas) {
 
     // The mnemonic is in the base in force; the other numbers stay decimal.
     for (const bool hexa : {false, true}) {
-        std::vector<std::string> laco = {"run", Arquivo("laco.asm"), "--max-instructions", "5", "--trace", rastro};
+        std::vector<std::string> laco = {"run", Arquivo("laco.mem"), "--max-instructions", "5", "--trace", rastro};
         if (hexa) laco.push_back("--hex");
         EXPECT_EQ(Cli(laco).status, 3);
         EXPECT_EQ(Linhas(Le(rastro)).back(), hexa ? "instr,5,12,30 F2,BR  F2,1,1,0,0,0,0,0,0,0,0,0,0,,"
                                                    : "instr,5,12,30 F2,BR  242,1,1,0,0,0,0,0,0,0,0,0,0,,");
     }
+}
+
+// With a source (or an image's symbol table) every line names its PC and what it wrote.
+TEST_F(RunDepuracao, RastroComRotulos) {
+    const std::string rastro = Arquivo("rastro");
+    std::ofstream(pasta / "soma.asm") << "DISPLAY = 65500\n"
+                                         "inicio: MOV #'S', DISPLAY\n"
+                                         "        MOV #7, total\n"
+                                         "        HLT\n"
+                                         "total:  .word 0\n";
+    ASSERT_EQ(Cli({"run", Arquivo("soma.asm"), "--trace", rastro}).status, 0);
+    EXPECT_EQ(Linhas(Le(rastro)),
+              (std::vector<std::string>{
+                  "kind,count,pc,bytes,mnemonic,r0,r1,r2,r3,r4,r5,r6,r7,n,z,v,c,writes,key,label,write_labels",
+                  "instr,1,0,93 EF,\"MOV (R7)+, ((R7)+)\",0,0,0,0,0,0,0,6,0,0,0,0,65500=83,,inicio,DISPLAY",
+                  "instr,2,6,93 EF,\"MOV (R7)+, ((R7)+)\",0,0,0,0,0,0,0,12,0,0,0,0,13=0 14=7,,inicio+6,total total+1",
+                  "instr,3,12,F0,HLT,0,0,0,0,0,0,0,13,0,0,0,0,,,inicio+12,",
+              }));
+    ASSERT_EQ(Cli({"run", Arquivo("soma.asm"), "--trace", rastro, "--trace-format", "jsonl"}).status, 0);
+    const auto linhas = Linhas(Le(rastro));
+    ASSERT_EQ(linhas.size(), 3u);
+    const auto j = nlohmann::json::parse(linhas[0]);
+    EXPECT_EQ(j["label"], "inicio");
+    EXPECT_EQ(j["write_labels"], nlohmann::json::parse(R"(["DISPLAY"])"));
+    // An image with its symbol table: the table's names, constants among them.
+    const std::string imagem = Arquivo("soma.mem"), simbolos = Arquivo("soma.sym");
+    ASSERT_EQ(Cli({"build", Arquivo("soma.asm"), "--symbols", simbolos}).status, 0);
+    ASSERT_EQ(Cli({"run", imagem, "--symbols", simbolos, "--trace", rastro}).status, 0);
+    EXPECT_EQ(Linhas(Le(rastro))[2], "instr,2,6,93 EF,\"MOV (R7)+, ((R7)+)\",0,0,0,0,0,0,0,12,0,0,0,0,13=0 14=7,,inicio+6,total total+1");
 }
 
 // The trace changes nothing of the run's own output, and two runs give the same file.

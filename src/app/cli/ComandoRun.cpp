@@ -1,6 +1,7 @@
 // kwarp16-cli run: loads an image into a fresh machine and runs or steps it.
 #include "app/cli/Cli.h"
 #include "app/cli/PainelRunner.h"
+#include "codetools/MapaFonte.h"
 #include "codetools/MontadorFonte.h"
 #include "codetools/TextosInstrucao.h"
 #include "files/ArquivoFonte.h"
@@ -435,12 +436,15 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     // The trace file is opened once the image is loaded, as --save writes: a named pipe
     // without a reader is an error, never a wait.
     std::unique_ptr<ArquivoRastro> rastro;
+    MapaFonte mapa;
     if (o.Rastro) {
         std::string erro;
+        // The program's labels name the PC and the writes when they are known.
+        if (montagem) mapa = o.Simbolos ? MapaFonte::DeTabela(montagem->Simbolos) : MapaFonte(*montagem);
         rastro = ArquivoRastro::Abre(*o.Rastro,
                                      o.FormatoRastro == "jsonl" ? FormatoRastro::JsonLinhas
                                                                 : FormatoRastro::Csv,
-                                     limiteRastro, erro);
+                                     limiteRastro, erro, EntregaRastro::AoTerminar, &mapa);
         if (!rastro) {
             ctx.Erro << "kwarp16-cli: não foi possível criar o arquivo de rastro "
                      << TextoVisivel(*o.Rastro) << ": " << erro << "\n";
