@@ -1,6 +1,7 @@
 #include "codetools/DesmontadorFonte.h"
 
 #include "codetools/Desmontador.h"
+#include "codetools/MapaFonte.h"
 #include "machine/InstrucaoDecodificada.h"
 
 #include <algorithm>
@@ -39,8 +40,8 @@ struct Item {
 
 class TDesmontadorFonte {
   public:
-    TDesmontadorFonte(const uint8_t* memoria, bool compatibilidade)
-        : FMemoria(memoria), FCompat(compatibilidade) {}
+    TDesmontadorFonte(const uint8_t* memoria, bool compatibilidade, const MapaFonte* nomes)
+        : FMemoria(memoria), FCompat(compatibilidade), FNomes(nomes) {}
 
     std::string Desmonta(int32_t inicio, int32_t fim);
 
@@ -49,9 +50,21 @@ class TDesmontadorFonte {
     // back to them.
     bool Instrucao(int32_t a, int32_t fim, Item& item);
 
+    // The label of an address where a line starts: the source's own, else L<address>.
+    std::string Rotulo(int32_t endereco) const;
+
     const uint8_t* FMemoria;
     bool FCompat;
+    const MapaFonte* FNomes;
 };
+
+std::string TDesmontadorFonte::Rotulo(int32_t endereco) const {
+    if (FNomes) {
+        const std::string nome = FNomes->Nome(static_cast<uint16_t>(endereco));
+        if (!nome.empty() && nome.find('+') == std::string::npos) return nome;
+    }
+    return kwarp16::Rotulo(endereco);
+}
 
 // An operand as a source writes it: the immediate and absolute forms by their values.
 std::string TextoOperando(const OperandoInstrucao& o) {
@@ -135,13 +148,26 @@ std::string TDesmontadorFonte::Desmonta(int32_t inicio, int32_t fim) {
     for (const Item& i : itens)
         if (i.Alvo >= 0 && inicioLinha[static_cast<size_t>(i.Alvo)])
             rotulo[static_cast<size_t>(i.Alvo)] = true;
+    // The source's own labels stand wherever a line starts, targets or not.
+    if (FNomes)
+        for (const Item& i : itens) {
+            const std::string nome = FNomes->Nome(static_cast<uint16_t>(i.Endereco));
+            if (!nome.empty() && nome.find('+') == std::string::npos)
+                rotulo[static_cast<size_t>(i.Endereco)] = true;
+        }
 
     std::string s;
     for (size_t k = 0; k < itens.size(); ++k) {
         const Item& i = itens[k];
         if (i.Org) s += "        .org $" + Hexa4(i.Endereco) + "\n";
         const bool comRotulo = rotulo[static_cast<size_t>(i.Endereco)];
-        s += comRotulo ? Rotulo(i.Endereco) + ":  " : std::string(8, ' ');
+        if (comRotulo) {
+            // The instruction in the eighth column, after a label however long.
+            const std::string r = Rotulo(i.Endereco) + ":";
+            s += r + std::string(r.size() < 8 ? 8 - r.size() : 1, ' ');
+        } else {
+            s += std::string(8, ' ');
+        }
         if (i.Instrucao) {
             s += i.Antes;
             if (i.Alvo >= 0)
@@ -169,8 +195,8 @@ std::string TDesmontadorFonte::Desmonta(int32_t inicio, int32_t fim) {
 } // namespace
 
 std::string DesmontaFonte(const uint8_t* memoria, int32_t inicio, int32_t fim,
-                          bool compatibilidade) {
-    return TDesmontadorFonte(memoria, compatibilidade).Desmonta(inicio, fim);
+                          bool compatibilidade, const MapaFonte* nomes) {
+    return TDesmontadorFonte(memoria, compatibilidade, nomes).Desmonta(inicio, fim);
 }
 
 } // namespace kwarp16

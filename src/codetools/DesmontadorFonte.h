@@ -12,7 +12,10 @@ namespace kwarp16 {
 // bytes that do not assemble back to themselves, or whose instruction would run past fim,
 // become .byte; runs of eight or more zero bytes are left out (the assembler writes 0
 // wherever a source writes nothing) and the next line comes after an .org.
+// With nomes (a source's map or a symbol table), a line where a label of it stands begins with
+// that label, and targets and absolute operands there are written with it.
+class MapaFonte;
 std::string DesmontaFonte(const uint8_t* memoria, int32_t inicio, int32_t fim,
-                          bool compatibilidade);
+                          bool compatibilidade, const MapaFonte* nomes = nullptr);
 
 } // namespace kwarp16

@@ -166,5 +166,43 @@ TEST_F(Build, DesmontaFonteEMontaDeVolta) {
               "; a.mem, bytes 100 a 103\n        .org $0064\n        .byte 255, 255, 255, 255\n");
 }
 
+// disasm of a source (or of an image with its symbol table) shows the source's labels: before
+// the lines they name, after the instructions that branch to or address them, and in the
+// source --source writes, which still builds into the same bytes.
+TEST_F(Build, DisasmComRotulos) {
+    const std::string fonte = Escreve("p.asm", "DISPLAY = 65500\n"
+                                               "inicio: MOV #3, R2\n"
+                                               "um_nome_comprido: MOV R2, DISPLAY\n"
+                                               "        SOB R2, um_nome_comprido\n"
+                                               "        JMP fim\n"
+                                               "fim:    HLT\n");
+    const Execucao l = Executa({"disasm", fonte, "--to", "14"});
+    ASSERT_EQ(l.status, 0) << l.erro;
+    EXPECT_EQ(l.saida.rfind("inicio:\n    0 ", 0), 0u) << l.saida;
+    EXPECT_NE(l.saida.find("\num_nome_comprido:\n    4 "), std::string::npos) << l.saida;
+    EXPECT_NE(l.saida.find("; DISPLAY\n"), std::string::npos) << l.saida;
+    EXPECT_NE(l.saida.find("; um_nome_comprido\n"), std::string::npos) << l.saida;
+    EXPECT_NE(l.saida.find("; fim\n"), std::string::npos) << l.saida;
+
+    ASSERT_EQ(Executa({"build", fonte, "--symbols", Caminho("p.sym")}).status, 0);
+    EXPECT_EQ(Executa({"disasm", Caminho("p.mem"), "--symbols", Caminho("p.sym"), "--to", "14"}).saida, l.saida);
+    EXPECT_EQ(Executa({"disasm", fonte, "--symbols", Caminho("p.sym")}).status, 2);
+
+    const Execucao d = Executa({"disasm", fonte, "--source", "--to", "15"});
+    ASSERT_EQ(d.status, 0) << d.erro;
+    EXPECT_NE(d.saida.find("\ninicio: MOV #3, R2\n"), std::string::npos) << d.saida;
+    EXPECT_NE(d.saida.find("\num_nome_comprido: MOV R2, "), std::string::npos) << d.saida;
+    EXPECT_NE(d.saida.find("SOB R2, um_nome_comprido\n"), std::string::npos) << d.saida;
+    EXPECT_NE(d.saida.find("JMP fim\nfim:    HLT\n"), std::string::npos) << d.saida;
+    Escreve("q.asm", d.saida);
+    ASSERT_EQ(Executa({"build", Caminho("q.asm")}).status, 0);
+    EXPECT_EQ(Le(Caminho("q.mem")), Le(Caminho("p.mem")));
+
+    // A source that does not assemble is said as build says it.
+    const Execucao e = Executa({"disasm", Escreve("e.asm", "MOV R0\n")});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_NE(e.erro.find("e.asm:1:"), std::string::npos) << e.erro;
+}
+
 } // namespace
 } // namespace kwarp16
