@@ -10,10 +10,13 @@ bool PorEndereco(const auto& a, const auto& b) { return a.Endereco < b.Endereco;
 
 } // namespace
 
-MapaFonte::MapaFonte(const MontagemFonte& m) : FLinhas(65536, 0), FInicios(65536, false) {
+MapaFonte::MapaFonte(const MontagemFonte& m)
+    : FLinhas(65536, 0), FInicios(65536, false), FDeInstrucao(65536, false) {
     for (const ComandoMontado& c : m.Comandos) {
-        for (int32_t a = c.Endereco; a < c.Endereco + c.Tamanho && a < 65536; ++a)
+        for (int32_t a = c.Endereco; a < c.Endereco + c.Tamanho && a < 65536; ++a) {
             FLinhas[static_cast<size_t>(a)] = c.Linha;
+            FDeInstrucao[static_cast<size_t>(a)] = c.Instrucao;
+        }
         if (c.Instrucao && c.Tamanho > 0) FInicios[static_cast<size_t>(c.Endereco)] = true;
     }
     std::vector<SimboloFonte> simbolos = m.Simbolos;

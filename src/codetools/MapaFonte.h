@@ -21,12 +21,19 @@ class MapaFonte {
     // its address, and label+N reaches at most MaximoDeslocamento bytes past it.
     static MapaFonte DeTabela(const std::vector<SimboloFonte>& simbolos);
 
+    // No name for any address.
     bool Vazio() const { return FRotulos.empty() && FConstantes.empty(); }
+    // Made from an assembly: the lines and instructions of the bytes are known.
+    bool TemLinhas() const { return !FLinhas.empty(); }
     // The source line whose statement wrote the byte at endereco; 0 when none did.
     int Linha(uint16_t endereco) const { return FLinhas.empty() ? 0 : FLinhas[endereco]; }
     // The first byte of an instruction of the source (not data) is at endereco.
     bool InicioInstrucao(uint16_t endereco) const {
         return !FInicios.empty() && FInicios[endereco];
+    }
+    // A byte of one of the source's instructions (its opcode or an operand word).
+    bool ByteDeInstrucao(uint16_t endereco) const {
+        return !FDeInstrucao.empty() && FDeInstrucao[endereco];
     }
     // "laco", "laco+4": the nearest label at or below, when the address lies in what the
     // source wrote from it on (or, for a table, within MaximoDeslocamento bytes); "" otherwise.
@@ -45,6 +52,7 @@ class MapaFonte {
     std::vector<Entrada> FConstantes; // likewise
     std::vector<int> FLinhas;         // 65536, or empty for a table
     std::vector<bool> FInicios;       // 65536, or empty for a table
+    std::vector<bool> FDeInstrucao;   // 65536, or empty for a table
 };
 
 } // namespace kwarp16

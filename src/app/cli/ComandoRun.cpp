@@ -1,6 +1,7 @@
 // kwarp16-cli run: loads an image into a fresh machine and runs or steps it.
 #include "app/cli/Cli.h"
 #include "app/cli/PainelRunner.h"
+#include "codetools/Avisos.h"
 #include "codetools/MapaFonte.h"
 #include "codetools/MontadorFonte.h"
 #include "codetools/TextosInstrucao.h"
@@ -54,6 +55,7 @@ struct OpcoesRun {
     std::vector<std::string> Atribuicoes; // --set R1=5
     std::vector<std::string> Escritas;    // --poke ADDR=BYTES
     std::optional<std::string> Simbolos;  // --symbols FILE, beside an image
+    bool Avisos = false;                  // --warnings
 };
 
 // The timer's default period in a run: executed instructions per tick.
@@ -427,7 +429,7 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     // The debugging loop only when asked for: without these options the run takes the fast
     // loop.
     std::unique_ptr<Depurador> depurador;
-    if (o.Voltar || !vigias.empty() || o.Rastro) depurador = std::make_unique<Depurador>();
+    if (o.Voltar || !vigias.empty() || o.Rastro || o.Avisos) depurador = std::make_unique<Depurador>();
     if (o.Voltar) {
         depurador->DefineLimiteHistorico(static_cast<size_t>(megasHistorico) << 20);
         depurador->DefineHistorico(true);
@@ -436,11 +438,11 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     // The trace file is opened once the image is loaded, as --save writes: a named pipe
     // without a reader is an error, never a wait.
     std::unique_ptr<ArquivoRastro> rastro;
+    // The program's labels name the PC and the writes when they are known.
     MapaFonte mapa;
+    if (montagem) mapa = o.Simbolos ? MapaFonte::DeTabela(montagem->Simbolos) : MapaFonte(*montagem);
     if (o.Rastro) {
         std::string erro;
-        // The program's labels name the PC and the writes when they are known.
-        if (montagem) mapa = o.Simbolos ? MapaFonte::DeTabela(montagem->Simbolos) : MapaFonte(*montagem);
         rastro = ArquivoRastro::Abre(*o.Rastro,
                                      o.FormatoRastro == "jsonl" ? FormatoRastro::JsonLinhas
                                                                 : FormatoRastro::Csv,
@@ -452,16 +454,22 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
         }
         depurador->DefineRastro(rastro.get());
     }
+    // The warnings watch the run as the trace does, beside it when both are asked for.
+    std::unique_ptr<Avisador> avisador;
+    std::unique_ptr<RastreadorDuplo> ambos;
+    if (o.Avisos) {
+        avisador = std::make_unique<Avisador>(*m, o.Simbolos ? nullptr : &mapa);
+        if (rastro) ambos = std::make_unique<RastreadorDuplo>(*rastro, *avisador);
+        depurador->DefineRastro(ambos ? static_cast<Rastreador*>(ambos.get()) : avisador.get());
+    }
 
     const MotivoParada parada = o.Passos ? Passos(*m, painel, passos, limite, depurador.get())
                                          : Roda(*m, painel, limite, depurador.get());
     const int status = parada == MotivoParada::Limite ? 3 : 0;
 
     std::string erroRastro;
-    if (rastro) {
-        depurador->DefineRastro(nullptr);
-        erroRastro = rastro->Fecha();
-    }
+    if (rastro || avisador) depurador->DefineRastro(nullptr);
+    if (rastro) erroRastro = rastro->Fecha();
     size_t desfeitas = 0;
     if (o.Voltar) {
         desfeitas = depurador->Volta(*m, static_cast<size_t>(voltar));
@@ -515,10 +523,17 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
             }
             j["dump"] = d;
         }
-        if (montagem && !montagem->Avisos.empty()) j["warnings"] = JsonMensagensFonte(montagem->Avisos);
+        // The source's warnings (line, column), then the run's (kind, pc, address).
+        nlohmann::ordered_json avisos = montagem ? JsonMensagensFonte(montagem->Avisos) : nlohmann::ordered_json::array();
+        if (avisador)
+            for (const AvisoExecucao& a : avisador->Avisos())
+                avisos.push_back({{"kind", NomeTipoAviso(a.Tipo)}, {"pc", a.PC}, {"address", a.Endereco}, {"message", a.Mensagem}});
+        if (!avisos.empty() || avisador) j["warnings"] = avisos;
         ctx.Saida << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
         ctx.Saida << LinhaDisplay(*m) << '\n';
+        if (avisador)
+            for (const AvisoExecucao& a : avisador->Avisos()) ctx.Erro << "aviso: " << a.Mensagem << '\n';
     }
     // The run's result is out before a failed trace or save is reported.
     if (!erroRastro.empty()) {
@@ -567,6 +582,12 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
         ->required();
     sub->add_option("--pc", o->Pc, "initial PC (default 0); a number, or a label of the source or of --symbols, with +N or -N");
     sub->add_option("--breakpoint", o->Breakpoint, "breakpoint address (default 65535); a number or a label");
+    sub->add_flag("--warnings", o->Avisos,
+                  "report what a teacher would warn about, without changing the run: executing "
+                  "bytes nothing wrote, storing into the program's instructions, reading data "
+                  "nothing wrote, RTS where no JSR came from, RTI outside an interrupt, the stack "
+                  "in the program (JSON: in \"warnings\", with kind, pc and address; else on "
+                  "standard error)");
     sub->add_option("--symbols", o->Simbolos,
                     "the symbol table of an image (as build --symbols writes it), so that address "
                     "options take its labels");

@@ -1,0 +1,117 @@
+#include "codetools/Avisos.h"
+
+#include "machine/InstrucaoDecodificada.h"
+#include "machine/Maquina.h"
+
+namespace kwarp16 {
+
+namespace {
+
+// Live calls kept: a program that never returns (a loop of JSR) keeps the newest.
+constexpr size_t MaximoChamadas = 4096;
+
+std::string N(uint16_t v) { return std::to_string(v); }
+
+} // namespace
+
+const char* NomeTipoAviso(TipoAviso t) {
+    switch (t) {
+    case TipoAviso::ExecutaNaoEscrito: return "executes-unwritten";
+    case TipoAviso::EscreveNoPrograma: return "writes-program";
+    case TipoAviso::LeNaoEscrito: return "reads-unwritten";
+    case TipoAviso::RetornoSemChamada: return "return-without-call";
+    case TipoAviso::RtiSemInterrupcao: return "rti-without-interrupt";
+    case TipoAviso::PilhaNoPrograma: return "stack-in-program";
+    }
+    return "";
+}
+
+Avisador::Avisador(const Maquina& m, const MapaFonte* mapa)
+    : FMapa(mapa && mapa->TemLinhas() ? mapa : nullptr), FEscrito(TamanhoMemoria, false) {
+    for (int a = 0; a < TamanhoMemoria; ++a)
+        FEscrito[static_cast<size_t>(a)] =
+            m.Memoria[static_cast<size_t>(a)] != 0 || (FMapa && FMapa->Linha(static_cast<uint16_t>(a)) != 0);
+}
+
+void Avisador::Avisa(TipoAviso t, uint16_t pc, uint16_t endereco, std::string mensagem) {
+    if (FAvisos.size() >= MaximoAvisos || !FDitos.insert({t, pc}).second) return;
+    FAvisos.push_back({t, pc, endereco, std::move(mensagem)});
+}
+
+void Avisador::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) {
+    const InstrucaoDecodificada d = DecodificaInstrucao(m.Ultima.BytesMnemonico.data(), m.ModoCompatibilidade);
+    const int tamanho = TamanhoInstrucao(d);
+    // Running into empty memory is said once, where it began, not at every byte after.
+    bool fora = false;
+    for (int i = 0; i < tamanho && !fora; ++i) {
+        const auto b = static_cast<uint16_t>(pc + i);
+        if (FEscrito[b] || ES(m, b)) continue;
+        fora = true;
+        if (!FFora)
+            Avisa(TipoAviso::ExecutaNaoEscrito, pc, b,
+                  "Executado o byte do endereço " + N(b) + ", que nenhuma carga, montagem ou escrita "
+                  "escreveu: o programa passou do fim?");
+    }
+    FFora = fora;
+    if (FMapa) {
+        for (uint8_t i = 0; i < a.NLidos; ++i) {
+            const uint16_t b = a.Lidos[i];
+            const bool propria = static_cast<uint16_t>(b - pc) < tamanho;
+            if (!FEscrito[b] && !ES(m, b) && !propria && b != EndVetorInt && b != EndVetorInt + 1)
+                Avisa(TipoAviso::LeNaoEscrito, pc, b,
+                      "A instrução em " + N(pc) + " leu o endereço " + N(b) +
+                          ", em que nada foi escrito desde a carga.");
+        }
+        // A store into the program: by a push (the stack grew into it) or by anything else.
+        const uint16_t sp = m.Reg[6];
+        const bool empilha = d.Familia == Familia::Jsr ||
+                             (d.Operandos != Operandos::Nenhum && d.Destino.Modo == 2 && d.Destino.Registrador == 6);
+        for (uint8_t i = 0; i < a.NEscritas; ++i) {
+            const uint16_t b = a.Escritas[i].Endereco;
+            if (!FMapa->ByteDeInstrucao(b)) continue;
+            if (empilha && (b == sp || b == static_cast<uint16_t>(sp + 1)))
+                Avisa(TipoAviso::PilhaNoPrograma, pc, sp,
+                      "A pilha (SP = " + N(sp) + ") cresceu sobre as instruções do programa, na instrução em " +
+                          N(pc) + ": faltou reservar espaço para ela?");
+            else
+                Avisa(TipoAviso::EscreveNoPrograma, pc, b,
+                      "A instrução em " + N(pc) + " escreveu no endereço " + N(b) +
+                          ", um byte de instrução do programa: código que se modifica, ou um ponteiro perdido?");
+        }
+    }
+    for (uint8_t i = 0; i < a.NEscritas; ++i) FEscrito[a.Escritas[i].Endereco] = true;
+
+    // Calls and returns: a return goes back to a live call, or says where it went.
+    if (d.Familia == Familia::Jsr) {
+        if (FChamadas.size() == MaximoChamadas) FChamadas.erase(FChamadas.begin());
+        FChamadas.push_back({static_cast<uint16_t>(pc + tamanho), false});
+    } else if (d.Familia == Familia::Rts) {
+        const uint16_t volta = m.Reg[7];
+        size_t k = FChamadas.size();
+        while (k > 0 && (FChamadas[k - 1].second || FChamadas[k - 1].first != volta)) --k;
+        if (k > 0) {
+            FChamadas.resize(k - 1);
+        } else {
+            Avisa(TipoAviso::RetornoSemChamada, pc, volta,
+                  "RTS em " + N(pc) + " volta para " + N(volta) + ", endereço que nenhum JSR ativo empilhou.");
+        }
+    } else if (d.Familia == Familia::Rti) {
+        size_t k = FChamadas.size();
+        while (k > 0 && !FChamadas[k - 1].second) --k;
+        if (k > 0) {
+            FChamadas.resize(k - 1);
+        } else {
+            Avisa(TipoAviso::RtiSemInterrupcao, pc, m.Reg[7],
+                  "RTI em " + N(pc) + " sem uma interrupção em tratamento.");
+        }
+    }
+}
+
+void Avisador::Interrupcao(const Maquina& m) {
+    // The entry pushed the return address and status: those bytes are written now.
+    for (int i = 0; i < 4; ++i) FEscrito[static_cast<uint16_t>(m.Reg[6] + i)] = true;
+    if (FChamadas.size() == MaximoChamadas) FChamadas.erase(FChamadas.begin());
+    FChamadas.push_back({0, true});
+}
+
+} // namespace kwarp16

@@ -1,0 +1,93 @@
+// Warnings a teacher would give about a run, without changing it: executing bytes nothing
+// wrote, storing into the program's instructions, reading data nothing wrote, returning
+// where no call came from, and a stack that grows into the program. An observer of the
+// debugging loop: it sees every instruction with what it read and wrote.
+#pragma once
+
+#include "codetools/MapaFonte.h"
+#include "machine/Depuracao.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kwarp16 {
+
+enum class TipoAviso : uint8_t {
+    ExecutaNaoEscrito,    // an instruction's bytes that no load, assembly or store wrote
+    EscreveNoPrograma,    // a store into a byte of the program's instructions
+    LeNaoEscrito,         // a data read of a byte nothing wrote since the load
+    RetornoSemChamada,    // RTS to an address that no live JSR pushed
+    RtiSemInterrupcao,    // RTI with no interrupt being handled
+    PilhaNoPrograma,      // the stack pointer into the program's instructions
+};
+
+struct AvisoExecucao {
+    TipoAviso Tipo;
+    uint16_t PC;       // the instruction's address
+    uint16_t Endereco; // the byte, the return address or the SP the warning is about
+    std::string Mensagem;
+};
+
+// The short name of a kind, for JSON: "executes-unwritten", "writes-program", ...
+const char* NomeTipoAviso(TipoAviso t);
+
+class Avisador final : public Rastreador {
+  public:
+    // m: the machine as the run starts (loaded and set up); mapa: the source's, or nullptr
+    // for an image, whose non-zero bytes are then what was written, and whose instructions
+    // are not known (stores into them and reads of unwritten data are not reported).
+    Avisador(const Maquina& m, const MapaFonte* mapa);
+
+    void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override;
+    void Interrupcao(const Maquina& m) override;
+    void Tecla(const Maquina&, uint8_t) override {}
+
+    // Each kind of warning once per instruction address, in the order they came; at most
+    // MaximoAvisos.
+    const std::vector<AvisoExecucao>& Avisos() const { return FAvisos; }
+    static constexpr size_t MaximoAvisos = 100;
+
+  private:
+    void Avisa(TipoAviso t, uint16_t pc, uint16_t endereco, std::string mensagem);
+    bool ES(const Maquina& m, uint16_t a) const { return a >= m.InicioES; }
+
+    const MapaFonte* FMapa;
+    std::vector<bool> FEscrito;
+    bool FFora = false; // the last instruction ran from bytes nothing wrote
+    // The live calls: return addresses JSR pushed, and interrupt entries (second: true).
+    std::vector<std::pair<uint16_t, bool>> FChamadas;
+    std::set<std::pair<TipoAviso, uint16_t>> FDitos;
+    std::vector<AvisoExecucao> FAvisos;
+};
+
+// Passes what a run executes to two observers: the trace and the warnings together.
+class RastreadorDuplo final : public Rastreador {
+  public:
+    RastreadorDuplo(Rastreador& a, Rastreador& b) : FA(a), FB(b) {}
+    void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& x) override {
+        FA.Instrucao(m, pc, x);
+        FB.Instrucao(m, pc, x);
+    }
+    void Interrupcao(const Maquina& m) override {
+        FA.Interrupcao(m);
+        FB.Interrupcao(m);
+    }
+    void Tecla(const Maquina& m, uint8_t c) override {
+        FA.Tecla(m, c);
+        FB.Tecla(m, c);
+    }
+    std::string FimExecucao() override {
+        std::string a = FA.FimExecucao();
+        std::string b = FB.FimExecucao();
+        return a.empty() ? b : a;
+    }
+
+  private:
+    Rastreador& FA;
+    Rastreador& FB;
+};
+
+} // namespace kwarp16
