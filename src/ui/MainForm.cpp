@@ -10,6 +10,7 @@
 #include "machine/Maquina.h"
 #include "ui/Aparencia.h"
 #include "ui/Companheiras.h"
+#include "ui/FonteForm.h"
 #include "ui/DadosForm.h"
 #include "ui/DisplayForm.h"
 #include "ui/ProgramaForm.h"
@@ -354,6 +355,7 @@ void TMainForm::MostraPC() {
     const uint16_t pc = FMaquina.Reg[7];
     LcdR[7]->SetValue(Formata(pc, FMaquina.BaseDecimal));
     BitsR[7]->SetValue(pc);
+    if (FFonte && FFonte->isVisible()) FFonte->MostraPC();
 }
 
 void TMainForm::AtualizaRegistradores() {

@@ -37,6 +37,7 @@ class TDisplayForm;
 class TLcd;
 class TLed;
 class TMontagemPrograma;
+class TFonteForm;
 class TProgramaForm;
 class TReferenciaForm;
 class TSalvarTextoForm;
@@ -98,6 +99,8 @@ class TMainForm : public QMainWindow {
     void MnuHelpSobreClick();
     // The instruction set reference; from the Programa window, at its selected row's instruction.
     void MnuHelpConjuntoClick();
+    void MnuVisualizarFonteClick();
+    void MnuArqNovaFonteClick();
 
     // Arquivo and Editar.
     void MnuArqCarregarClick();
@@ -200,6 +203,8 @@ class TMainForm : public QMainWindow {
     QPointer<TDisplayForm> FDisplay;
     QPointer<TSobreForm> FSobre;
     QPointer<TReferenciaForm> FReferencia;
+    QPointer<TFonteForm> FFonte;
+    TFonteForm& Fonte(); // the Fonte window, made when first needed
     QPointer<TSalvarTextoForm> FSalvarTexto;
     bool FJanelaProgramaAtiva = false;
     bool FFimSolicitado = false;

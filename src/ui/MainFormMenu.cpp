@@ -3,6 +3,11 @@
 // and its handler; only the items whose caption, check mark or state the window changes
 // later are kept in members.
 #include "ui/MainForm.h"
+
+#include "ui/Companheiras.h"
+#include "ui/FonteForm.h"
+
+#include <QApplication>
 #include "ui/MontagemPrograma.h"
 #include "ui/ProgramaForm.h"
 
@@ -42,6 +47,11 @@ void TMainForm::MnuArqMontarClick() {
 }
 
 void TMainForm::MnuArqRemontarClick() {
+    // From the Fonte window, F5 is its own Montar e carregar: the source there, saved first.
+    if (FFonte && QApplication::activeWindow() == FFonte) {
+        Altera([this] { FFonte->MontaECarrega(); });
+        return;
+    }
     Altera([this] { FMontagem->MnuArqRemontarClick(); });
 }
 
@@ -49,6 +59,36 @@ void TMainForm::SelecionaMontado(int endereco) {
     // Also a reassembly on its own, when the source changed on disk.
     MaquinaAlterada();
     if (endereco >= 0) FPainel.ApontaEndereco(endereco);
+    // The source assembled is the one the Fonte window holds, unless it holds edits of another.
+    TFonteForm& fonte = Fonte();
+    if (fonte.Arquivo() != FMontagem->Arquivo() && !fonte.Editor()->document()->isModified())
+        fonte.Abre(FMontagem->Arquivo());
+}
+
+TFonteForm& TMainForm::Fonte() {
+    if (!FFonte) {
+        FFonte = new TFonteForm(FMaquina, FDialogos, *FMontagem, this);
+        PosicionaCompanheira(*FFonte, {FFonte->size(), QSize(FFonte->width(), FFonte->height() * 2 / 3),
+                                       QSize(FFonte->width() * 2 / 3, FFonte->height() / 2)});
+    }
+    return *FFonte;
+}
+
+void TMainForm::MnuVisualizarFonteClick() {
+    TFonteForm& fonte = Fonte();
+    fonte.MostraPC();
+    fonte.show();
+    fonte.raise();
+    fonte.activateWindow();
+}
+
+void TMainForm::MnuArqNovaFonteClick() {
+    TFonteForm& fonte = Fonte();
+    if (fonte.Editor()->document()->isModified() &&
+        !FDialogos.ConfirmaSimNao("O texto da janela Fonte foi alterado e não foi salvo. Descartá-lo?"))
+        return;
+    fonte.Nova();
+    MnuVisualizarFonteClick();
 }
 
 void TMainForm::ConstroiMenu() {
@@ -87,6 +127,9 @@ void TMainForm::ConstroiMenu() {
         {Arq, "MnuArqRemontarAuto", "Remontar &Automaticamente", "",
          "Monta de novo o programa fonte quando ele mudar", Marca::Desmarcada,
          true, nullptr, &TMainForm::MnuArqRemontarAuto},
+        {Arq, "MnuArqNovaFonte", "&Nova Fonte", "Ctrl+N",
+         "Abre um programa fonte vazio", N, true,
+         &TMainForm::MnuArqNovaFonteClick, nullptr},
         {Arq, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
         {Arq, "MnuArqSair", "Sai&r", "", "Termina o programa", N, true,
          &TMainForm::MnuArqSairClick, nullptr},
@@ -113,6 +156,9 @@ void TMainForm::ConstroiMenu() {
          &TMainForm::MnuVisualizarDadosClick, &TMainForm::MnuVisualizarDados},
         {Vis, "MnuVisualizarSaida", "Saída", "", "", Marca::Marcada, true,
          &TMainForm::MnuVisualizarSaidaClick, &TMainForm::MnuVisualizarSaida},
+        {Vis, "MnuVisualizarFonte", "&Fonte", "Ctrl+E",
+         "Exibe a janela do programa fonte", N, true,
+         &TMainForm::MnuVisualizarFonteClick, nullptr},
         {Vis, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
         {Vis, "MnuVisualizarMnemRelat", "Mnemônicos &relativos", "F2",
          "Interpreta os mnemônicos a partir do início da janela", Marca::Marcada, false,

@@ -1,0 +1,149 @@
+// The Fonte window: edit, save, assemble and load (F5) with the errors on their lines, the
+// line of the PC while stepping, a file changed by another editor, and the colours.
+#include "JanelaPrincipal.h"
+#include "ui/FonteForm.h"
+
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kwarp16::teste {
+namespace {
+
+class Fonte : public JanelasCompanheiras {
+  public:
+    void SetUp() override {
+        JanelasCompanheiras::SetUp();
+        Mostra();
+        Caminho = (Pasta.Caminho() / "prog.asm").string();
+    }
+    TFonteForm* Janela() { return Form->findChild<TFonteForm*>(QStringLiteral("FonteForm")); }
+    // Nova Fonte, the text typed, then F5 in the window (which asks where to save it).
+    TFonteForm* DigitaEMonta(const QString& texto) {
+        Acao("MnuArqNovaFonte")->trigger();
+        TFonteForm* f = Janela();
+        EXPECT_TRUE(f && f->isVisible());
+        f->Editor()->setPlainText(texto);
+        Dlg.RespostasArquivo = {Caminho};
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        QTest::keyClick(f->Editor(), Qt::Key_F5);
+        return f;
+    }
+    static std::string Le(const std::string& c) {
+        std::ifstream f(c, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+    TPastaTemporaria Pasta;
+    std::string Caminho;
+};
+
+TEST_F(Fonte, MontaECarregaComErrosNasLinhas) {
+    TFonteForm* f = DigitaEMonta(QStringLiteral("inicio: MOV #1, R0\n        MOV R0\nfim:    HLT\n"));
+    ASSERT_EQ(Dlg.DialogosArquivo.size(), 1u); // saved first, under the name chosen
+    EXPECT_EQ(Le(Caminho), "inicio: MOV #1, R0\n        MOV R0\nfim:    HLT\n");
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Fonte - prog.asm"));
+    ASSERT_EQ(f->Editor()->Erros().size(), 1u);
+    EXPECT_EQ(f->Editor()->Erros().begin()->first, 2);
+    EXPECT_NE(f->Editor()->DicaDaLinha(2).indexOf(QStringLiteral("MOV leva dois operandos")), -1);
+    EXPECT_TRUE(f->Editor()->DicaDaLinha(1).isEmpty());
+    EXPECT_TRUE(f->Situacao().startsWith(QStringLiteral("1 erro(s). Linha 2:"))) << f->Situacao().toStdString();
+
+    // Mended and assembled again: saved, loaded, no marks.
+    QTextCursor c(f->Editor()->document()->findBlockByNumber(1));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QStringLiteral(", R1"));
+    QTest::keyClick(f->Editor(), Qt::Key_F5);
+    EXPECT_EQ(Le(Caminho), "inicio: MOV #1, R0\n        MOV R0, R1\nfim:    HLT\n");
+    EXPECT_TRUE(f->Editor()->Erros().empty());
+    EXPECT_EQ(f->Situacao(), QStringLiteral("Montado e carregado: 7 bytes."));
+    EXPECT_EQ(M->Memoria[6], 0xF0); // HLT after MOV #1, R0 (4 bytes) and MOV R0, R1 (2)
+}
+
+TEST_F(Fonte, LinhaDoPCAoExecutarPassoAPasso) {
+    TFonteForm* f = DigitaEMonta(QStringLiteral("        CLR R0\n        INC R0\nlaco:   INC R0\n        HLT\n"));
+    EXPECT_EQ(f->Editor()->LinhaAtual(), 1);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Acao("MnuExecPasso")->trigger();
+    EXPECT_EQ(f->Editor()->LinhaAtual(), 2);
+    Acao("MnuExecPasso")->trigger();
+    EXPECT_EQ(f->Editor()->LinhaAtual(), 3);
+    // The program's bytes changed under the line: the window says so instead of pointing at it
+    // as if it were what runs.
+    M->Memoria[4] = 0xF0;
+    Form->AtualizaTudo();
+    EXPECT_NE(f->Situacao().indexOf(QStringLiteral("mudou os bytes desta linha")), -1) << f->Situacao().toStdString();
+}
+
+TEST_F(Fonte, ArquivoMudadoPorOutroEditor) {
+    TFonteForm* f = DigitaEMonta(QStringLiteral("        HLT\n"));
+    // Nothing typed here: the disk's text is taken.
+    std::ofstream(Caminho, std::ios::binary) << "        NOP\n        HLT\n";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->Editor()->toPlainText().startsWith(QStringLiteral("        NOP")); }, 5000));
+    // Both changed: asked, and "no" keeps this window's text.
+    f->Editor()->appendPlainText(QStringLiteral("; daqui"));
+    Dlg.RespostasConfirma = {Resposta::Nao};
+    std::ofstream(Caminho, std::ios::binary) << "        CLR R0\n";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dlg.Perguntas.empty(); }, 5000));
+    EXPECT_NE(Dlg.Perguntas.back().Texto.find("foi alterado por outro programa"), std::string::npos);
+    EXPECT_TRUE(f->Editor()->toPlainText().endsWith(QStringLiteral("; daqui")));
+    EXPECT_TRUE(f->Editor()->document()->isModified());
+}
+
+// In the text the editing keys are the editor's, not the menu's (Ctrl+Z is Zerar memória
+// elsewhere, Ctrl+C Carregar).
+TEST_F(Fonte, TeclasDeEdicaoSaoDoEditor) {
+    Acao("MnuArqNovaFonte")->trigger();
+    TFonteForm* f = Janela();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->Editor()->setFocus();
+    QTest::keyClicks(f->Editor(), QStringLiteral("HLT"));
+    QTest::keyClick(f->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->Editor(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(f->Editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f->Editor()->toPlainText(), QString());
+    EXPECT_TRUE(Dlg.Perguntas.empty());
+    EXPECT_TRUE(Dlg.DialogosArquivo.empty());
+    QTest::keyClick(f->Editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->Editor()->toPlainText(), QStringLiteral("HLT"));
+}
+
+TEST_F(Fonte, CoresDaLinguagem) {
+    Acao("MnuArqNovaFonte")->trigger();
+    TFonteForm* f = Janela();
+    f->Editor()->setPlainText(QStringLiteral("laco:   MOV #$10, R1 ; \"mov\""));
+    QApplication::processEvents();
+    const QTextBlock b = f->Editor()->document()->firstBlock();
+    auto formato = [&](int coluna) {
+        for (const QTextLayout::FormatRange& r : b.layout()->formats())
+            if (coluna >= r.start && coluna < r.start + r.length) return r.format;
+        return QTextCharFormat();
+    };
+    EXPECT_EQ(formato(0).foreground().color(), QColor(140, 70, 0)); // the label
+    EXPECT_EQ(formato(8).fontWeight(), QFont::Bold);                // MOV
+    EXPECT_EQ(formato(12).foreground().color(), QColor(170, 0, 0)); // #$10
+    EXPECT_EQ(formato(18).foreground().color(), QColor(128, 0, 128)); // R1
+    EXPECT_TRUE(formato(23).fontItalic());                           // the comment, quotes and all
+}
+
+TEST_F(Fonte, MontarProgramaAbreAFonteNaJanela) {
+    std::ofstream(Caminho, std::ios::binary) << "        HLT\n";
+    Dlg.RespostasArquivo = {Caminho};
+    Acao("MnuArqMontar")->trigger();
+    Acao("MnuVisualizarFonte")->trigger();
+    TFonteForm* f = Janela();
+    ASSERT_TRUE(f && f->isVisible());
+    EXPECT_EQ(f->Arquivo(), Caminho);
+    EXPECT_EQ(f->Editor()->toPlainText(), QStringLiteral("        HLT\n"));
+    // Beside the program's windows, covering none.
+    for (const QWidget* w : {static_cast<const QWidget*>(Form.get()), static_cast<const QWidget*>(Programa.get()),
+                             static_cast<const QWidget*>(Dados.get()), static_cast<const QWidget*>(Display.get())})
+        EXPECT_FALSE(f->frameGeometry().intersects(w->frameGeometry())) << w->windowTitle().toStdString();
+}
+
+} // namespace
+} // namespace kwarp16::teste
