@@ -194,4 +194,6 @@ void TDadosForm::showEvent(QShowEvent* evento) {
     TJanelaMemoria::showEvent(evento);
 }
 
+void TDadosForm::DefineDica(std::function<QString(int)> dica) { Modelo->DefineDica(std::move(dica)); }
+
 } // namespace kwarp16

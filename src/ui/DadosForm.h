@@ -1,6 +1,8 @@
 // The data memory window: address and byte of every memory address, edited byte by byte.
 #pragma once
 
+#include <functional>
+
 #include "ui/JanelaMemoria.h"
 
 class QAction;
@@ -14,6 +16,8 @@ class TModeloDados;
 class TDadosForm : public TJanelaMemoria {
     Q_OBJECT
   public:
+    // The tooltip of an address (its label and source line), for the address column.
+    void DefineDica(std::function<QString(int endereco)> dica);
     // Over the program's front panel, following its signals.
     TDadosForm(Maquina& m, PainelQt& painel, Dialogos& dialogos, QWidget* parent = nullptr);
     // Over another panel, following `sinais` when given; without them the window is

@@ -11,6 +11,7 @@
 #include "ui/Aparencia.h"
 #include "ui/Companheiras.h"
 #include "ui/FonteForm.h"
+#include "ui/MontagemPrograma.h"
 #include "ui/DadosForm.h"
 #include "ui/DisplayForm.h"
 #include "ui/ProgramaForm.h"
@@ -108,6 +109,12 @@ void TMainForm::DefineJanelas(TProgramaForm* programa, TDadosForm* dados, TDispl
     FDados = dados;
     FDisplay = display;
     FSobre = sobre;
+    // The last source loaded names the addresses in the grids' tooltips.
+    auto dica = [this](int endereco) {
+        return FMontagem ? QString::fromStdString(FMontagem->Dica(static_cast<uint16_t>(endereco))) : QString();
+    };
+    if (programa) programa->DefineDica(dica);
+    if (dados) dados->DefineDica(dica);
     if (programa) {
         connect(programa, &TProgramaForm::Ativada, this, [this] { FJanelaProgramaAtiva = true; });
         connect(programa, &TProgramaForm::Fechada, this,

@@ -40,6 +40,11 @@ QVariant TModeloMemoria::data(const QModelIndex& indice, int papel) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(
             (ADireita(indice.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop));
+    case Qt::ToolTipRole: {
+        if (!FDica || !ComDica(indice.column())) return {};
+        const QString dica = FDica(indice.row());
+        return dica.isEmpty() ? QVariant() : QVariant(dica);
+    }
     default: return {};
     }
 }

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
+
 #include <unordered_map>
 
 namespace kwarp16 {
@@ -23,18 +25,24 @@ class TModeloMemoria : public QAbstractTableModel {
 
     // Memory, the registers or the base changed: every row shows its cells anew.
     void Repinta();
+    // The tooltip of an address's row (its label and source line), in the columns that
+    // show the address or what is there; empty for none.
+    void DefineDica(std::function<QString(int endereco)> dica) { FDica = std::move(dica); }
 
   protected:
     // The text of a cell of the row of an address.
     virtual QString Texto(int endereco, int coluna) const = 0;
     // Whether a column is right-aligned.
     virtual bool ADireita(int coluna) const = 0;
+    // Whether a column's tooltip is the address's.
+    virtual bool ComDica(int coluna) const { return coluna >= 0; }
     QString Numero(int valor) const;
 
     const Maquina& FM;
 
   private:
     QStringList FCabecalhos;
+    std::function<QString(int)> FDica;
 };
 
 // "Ender." and "Dado": the address and its byte.
@@ -67,6 +75,7 @@ class TModeloPrograma final : public TModeloMemoria {
   protected:
     QString Texto(int endereco, int coluna) const override;
     bool ADireita(int coluna) const override { return coluna != ColMnemonico; }
+    bool ComDica(int coluna) const override { return coluna == ColEndereco || coluna == ColMnemonico; }
 
   private:
     void Esquece(int endereco, int limite);

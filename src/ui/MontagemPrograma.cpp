@@ -1,5 +1,7 @@
 #include "ui/MontagemPrograma.h"
 
+#include "machine/Maquina.h"
+
 #include "files/ArquivoFonte.h"
 #include "files/ArquivoMemoria.h"
 #include "ui/MontagemForm.h"
@@ -79,6 +81,9 @@ void TMontagemPrograma::Monta() {
         return;
     }
     if (r.Estado != ResultadoMontagemArquivo::Carregado) return;
+    FCarregada = r.Montagem;
+    FMapa = MapaFonte(FCarregada);
+    FTextoCarregado = r.Texto;
     if (!r.Montagem.Avisos.empty()) {
         // Loaded, with what a teacher would point out: listed without taking the keyboard.
         if (!FForm) FForm = new TMontagemForm(FDono);
@@ -145,6 +150,31 @@ void TMontagemPrograma::PerdeObservacao() {
     FPainel.MostraMensagem("ERRO: " + NomeMensagem(FPainel, FArquivo) +
                            " não pode mais ser vigiado.");
     emit ObservacaoPerdida();
+}
+
+std::string TMontagemPrograma::Dica(uint16_t endereco) const {
+    const int linha = FMapa.Linha(endereco);
+    if (linha == 0 && FMapa.Nome(endereco).empty()) return {};
+    // Only while memory still holds what that line made: after a load, an edit or a store by
+    // the program, the source no longer describes the byte.
+    for (const ComandoMontado& c : FCarregada.Comandos)
+        if (c.Linha == linha && c.Tamanho > 0)
+            for (int32_t a = c.Endereco; a < c.Endereco + c.Tamanho; ++a)
+                if (FMaquina.Memoria[static_cast<size_t>(a)] != FCarregada.Imagem[static_cast<size_t>(a)]) return {};
+    std::string dica = FMapa.Nome(endereco);
+    if (linha > 0) {
+        size_t inicio = 0;
+        for (int n = 1; n < linha && inicio != std::string::npos; ++n) {
+            inicio = FTextoCarregado.find('\n', inicio);
+            if (inicio != std::string::npos) ++inicio;
+        }
+        std::string texto = inicio == std::string::npos ? std::string() : FTextoCarregado.substr(inicio, FTextoCarregado.find('\n', inicio) - inicio);
+        if (!texto.empty() && texto.back() == '\r') texto.pop_back();
+        const size_t primeiro = texto.find_first_not_of(" \t");
+        texto = primeiro == std::string::npos ? std::string() : texto.substr(primeiro);
+        dica += (dica.empty() ? "" : " — ") + ("linha " + std::to_string(linha) + (texto.empty() ? "" : ": " + texto));
+    }
+    return dica;
 }
 
 } // namespace kwarp16

@@ -3,6 +3,8 @@
 // disk, with its errors listed in a window of their own.
 #pragma once
 
+#include "codetools/MapaFonte.h"
+#include "codetools/MontadorFonte.h"
 #include "machine/Painel.h"
 
 #include <QDateTime>
@@ -29,6 +31,9 @@ class TMontagemPrograma : public QObject {
 
     const std::string& Arquivo() const { return FArquivo; }
     TMontagemForm* FormErros() const;
+    // What the last source loaded says of an address: "laco+4 — linha 12: ADD (R1)+, R0",
+    // while memory there still holds the bytes that line made; empty otherwise.
+    std::string Dica(uint16_t endereco) const;
 
   public slots:
     void MnuArqMontarClick();   // choose a source, then assemble it
@@ -65,6 +70,9 @@ class TMontagemPrograma : public QObject {
     QDateTime FMomentoMontado;
     bool FLeituraPendente = true; // the last reading failed, or none was made
     QPointer<TMontagemForm> FForm;
+    MontagemFonte FCarregada; // the last source loaded, with its map
+    MapaFonte FMapa;
+    std::string FTextoCarregado;
 };
 
 } // namespace kwarp16

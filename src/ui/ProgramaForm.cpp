@@ -268,4 +268,6 @@ void TProgramaForm::AoAtivar() {
     }
 }
 
+void TProgramaForm::DefineDica(std::function<QString(int)> dica) { Modelo->DefineDica(std::move(dica)); }
+
 } // namespace kwarp16

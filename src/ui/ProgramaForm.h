@@ -2,6 +2,8 @@
 // the entry field where lines are assembled.
 #pragma once
 
+#include <functional>
+
 #include "ui/JanelaMemoria.h"
 
 class QPainter;
@@ -14,6 +16,8 @@ class TModeloPrograma;
 class TProgramaForm : public TJanelaMemoria {
     Q_OBJECT
   public:
+    // The tooltip of an address (its label and source line), for the address column.
+    void DefineDica(std::function<QString(int endereco)> dica);
     // Over the program's front panel, following its signals.
     TProgramaForm(Maquina& m, PainelQt& painel, Dialogos& dialogos, QWidget* parent = nullptr);
     // Over another panel, following `sinais` when given; without them the window is

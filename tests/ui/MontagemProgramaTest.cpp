@@ -5,6 +5,7 @@
 #include "ui/MontagemForm.h"
 #include "ui/MontagemPrograma.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QListWidget>
 #include <QFileSystemWatcher>
@@ -37,6 +38,26 @@ class MontagemPrograma : public JanelasCompanheiras {
     TPastaTemporaria Pasta;
     std::filesystem::path FFonte;
 };
+
+// The grids' tooltips name an address from the source loaded: its label and line, while the
+// bytes are still that line's.
+TEST_F(MontagemPrograma, DicasComRotuloELinha) {
+    Escreve(".org 300\ninicio: MOV #1, R0\nfim:    HLT\n");
+    Dlg.RespostasArquivo = {FFonte.string()};
+    Acao("MnuArqMontar")->trigger();
+    const QAbstractItemModel* programa = Programa->findChild<QAbstractItemView*>()->model();
+    const QAbstractItemModel* dados = Dados->findChild<QAbstractItemView*>()->model();
+    auto dica = [](const QAbstractItemModel* m, int linha, int coluna) {
+        return m->index(linha, coluna).data(Qt::ToolTipRole).toString().toStdString();
+    };
+    EXPECT_EQ(dica(programa, 302, 1), "inicio+2 — linha 2: inicio: MOV #1, R0");
+    EXPECT_EQ(dica(programa, 304, 3), "fim — linha 3: fim:    HLT");
+    EXPECT_EQ(dica(programa, 304, 2), ""); // the byte's own column keeps no tooltip
+    EXPECT_EQ(dica(dados, 300, 0), "inicio — linha 2: inicio: MOV #1, R0");
+    EXPECT_EQ(dica(programa, 305, 1), "");
+    M->Memoria[304] = 0; // changed under the source: it no longer says what is there
+    EXPECT_EQ(dica(programa, 304, 1), "");
+}
 
 TEST_F(MontagemPrograma, MontaCarregaComoUmaCargaESelecionaOPrimeiroEndereco) {
     M->Memoria[5] = 99;
