@@ -18,6 +18,9 @@
 #define KWARP16_INLINE inline
 #endif
 #endif
+#if defined(__EMSCRIPTEN__) && !defined(KWARP16_INLINE)
+#define KWARP16_INLINE inline
+#endif
 #ifndef KWARP16_INLINE
 #define KWARP16_INLINE [[gnu::always_inline]] inline
 #endif

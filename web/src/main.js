@@ -24,6 +24,8 @@ let linhaEndereco = new Map(); // the source line of each instruction's address
 let pedidos = 0;
 const esperando = new Map();
 let mensagemAte = 0;
+let rodandoAntes = false;
+let execucoes = 0; // runs ended, for whoever waits for the end of one
 
 function pede(m, t) {
   const pedido = ++pedidos;
@@ -159,6 +161,8 @@ function mostraEstado(m) {
   else if (performance.now() > mensagemAte) status(rodando ? 'Rodando...' : 'Pronto.', false);
   editor.marcaLinhaPC(rodando ? null : linhaEndereco.get(estado.R[7]) ?? null);
   editor.marcaBreakpoint(linhaEndereco.get(estado.Breakpoint) ?? null);
+  if (rodandoAntes && !rodando) ++execucoes;
+  rodandoAntes = rodando;
   document.body.dataset.rodando = String(rodando);
 }
 
@@ -420,4 +424,4 @@ window.addEventListener('hashchange', async () => { if (await abreFragmento()) a
   await abreFragmento();
   await monta();
 })();
-window.kwarp16 = { editor, monta, estado: () => estado, abreArquivo };
+window.kwarp16 = { editor, monta, estado: () => estado, execucoes: () => execucoes };

@@ -98,6 +98,11 @@ function comando(m) {
     rodando = false;
     const t0 = performance.now();
     montagem = sim.montaFonte(m.nome, m.fonte);
+    // Loaded, the program starts from its first byte: Zerar PC, then the PC there.
+    if (montagem.ok) {
+      sim.zeraPC();
+      if (montagem.primeiroEndereco > 0) sim.defineRegistrador(7, montagem.primeiroEndereco);
+    }
     envia({ tipo: 'montagem', montagem, ms: performance.now() - t0, pedido: m.pedido });
     break;
   }

@@ -147,6 +147,7 @@ class Ligacao {
         o.set("avisos", ListaErros(r.Avisos));
         o.set("interrompida", r.Interrompida);
         o.set("ok", r.Ok());
+        o.set("primeiroEndereco", r.PrimeiroEndereco);
         // Address -> line of every statement that wrote bytes: [endereco, tamanho, linha, instrucao] flat.
         val linhas = val::array();
         for (const ComandoMontado& c : r.Comandos) {

@@ -42,6 +42,7 @@ void TSimulador::Inicia() {
     if (Rodando()) return;
     FMotivo = MotivoParada::Interrompida;
     FPainel.Continua(false);
+    FRodando = true;
 }
 
 EstadoFatia TSimulador::Fatia(uint64_t instrucoes, double milissegundos) {
@@ -57,6 +58,7 @@ EstadoFatia TSimulador::Fatia(uint64_t instrucoes, double milissegundos) {
     }
     FMotivo = motivo;
     FPainel.Encerra();
+    FRodando = false;
     return EstadoFatia::Terminou;
 }
 
@@ -67,6 +69,7 @@ void TSimulador::Para() {
     FPainel.MostraMensagem(MensagemParada(MotivoParada::PedidoParada));
     FMotivo = MotivoParada::PedidoParada;
     FPainel.Encerra();
+    FRodando = false;
 }
 
 MotivoParada TSimulador::Passo() {

@@ -62,7 +62,7 @@ class TSimulador {
     void Inicia();
     EstadoFatia Fatia(uint64_t instrucoes, double milissegundos);
     void Para();
-    bool Rodando() const { return FPainel.Continuando(); }
+    bool Rodando() const { return FRodando; }
     MotivoParada Motivo() const { return FMotivo; }
 
     // Passo (F8) and Voltar Passo (Shift+F8): answers how many steps were undone.
@@ -105,6 +105,7 @@ class TSimulador {
     DialogosWeb FDialogos;
     Depurador FDepurador;
     MotivoParada FMotivo = MotivoParada::Interrompida;
+    bool FRodando = false; // from Inicia to the slice that ends the run, or Para
     MontagemFonte FMontagem;
 };
 
