@@ -3,7 +3,7 @@
 // all 35 dots unlit.
 #pragma once
 
-#include "components/FonteDots.h"
+#include "codetools/FonteDots.h"
 #include "components/Fileira.h"
 
 namespace kwarp16 {

@@ -1,4 +1,4 @@
-#include "components/FonteDots.h"
+#include "codetools/FonteDots.h"
 
 #include <cstdint>
 
@@ -109,13 +109,18 @@ constexpr std::uint8_t Glifos[UltimoCodigo - PrimeiroCodigo + 1][LinhasGlifo] = 
 
 } // namespace
 
+std::uint8_t LinhaGlifo(int codigo, int linha) {
+    if (codigo < PrimeiroCodigo || codigo > UltimoCodigo || linha < 0 || linha >= LinhasGlifo)
+        return 0;
+    return Glifos[codigo - PrimeiroCodigo][linha];
+}
+
 FonteDots ConstroiFonte() {
     FonteDots fonte{}; // every dot of every glyph off
     for (int codigo = PrimeiroCodigo; codigo <= UltimoCodigo; ++codigo)
         for (int r = 0; r < LinhasGlifo; ++r)
             for (int c = 0; c < ColunasGlifo; ++c)
-                fonte[codigo][ColunasGlifo * r + c] =
-                    (Glifos[codigo - PrimeiroCodigo][r] >> (ColunasGlifo - 1 - c)) & 1;
+                fonte[codigo][ColunasGlifo * r + c] = (LinhaGlifo(codigo, r) >> (ColunasGlifo - 1 - c)) & 1;
     return fonte;
 }
 
