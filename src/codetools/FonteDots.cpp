@@ -120,7 +120,8 @@ FonteDots ConstroiFonte() {
     for (int codigo = PrimeiroCodigo; codigo <= UltimoCodigo; ++codigo)
         for (int r = 0; r < LinhasGlifo; ++r)
             for (int c = 0; c < ColunasGlifo; ++c)
-                fonte[codigo][ColunasGlifo * r + c] = (LinhaGlifo(codigo, r) >> (ColunasGlifo - 1 - c)) & 1;
+                fonte[codigo][ColunasGlifo * r + c] =
+                    (LinhaGlifo(codigo, r) >> (ColunasGlifo - 1 - c)) & 1;
     return fonte;
 }
 

@@ -18,8 +18,8 @@
 #define KWARP16_INLINE inline
 #endif
 #endif
-#if defined(__EMSCRIPTEN__) && !defined(KWARP16_INLINE)
-#define KWARP16_INLINE inline
+#ifndef KWARP16_INLINE
+#define KWARP16_INLINE [[gnu::always_inline]] inline
 #endif
 // Each first byte's instruction: inlined into the dispatch, except in WebAssembly, where
 // V8's optimising compiler does better with 256 small functions than with one huge one.
@@ -27,9 +27,6 @@
 #define KWARP16_OPCODE [[gnu::noinline]]
 #else
 #define KWARP16_OPCODE KWARP16_INLINE
-#endif
-#ifndef KWARP16_INLINE
-#define KWARP16_INLINE [[gnu::always_inline]] inline
 #endif
 
 namespace kwarp16 {

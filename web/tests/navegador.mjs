@@ -168,6 +168,21 @@ await caso('um breakpoint posto na margem de uma linha para a execução', async
   confere(e.R[7] === 18 && (await status()).includes('Breakpoint atingido'), `PC=${e.R[7]}: ${await status()}`);
 });
 
+await caso('um watchpoint de escrita para a execução depois da instrução que escreveu', async () => {
+  await defineFonte('laco:   INC R0\n        CMP R0, #50\n        BNE laco\n        MOV R0, 700\n        HLT\n');
+  await pagina.keyboard.press('F5');
+  await pagina.waitForFunction(() => document.querySelector('#Status').textContent.includes('montado'), { timeout: 5000 });
+  await pagina.type('#EditVigiaInicio', '700');
+  await pagina.click('#BtnVigia');
+  await pagina.waitForFunction(() => document.querySelector('#ListaVigias').textContent.includes('700 (escrita)'), { timeout: 5000 });
+  await roda();
+  const e = await estado();
+  confere((await status()).includes('Watchpoint atingido em 700 (PC=8).') && e.R[7] === 12 && e.R[0] === 50,
+    `${await status()} PC=${e.R[7]} R0=${e.R[0]}`);
+  await pagina.click('#ListaVigias button');
+  await pagina.waitForFunction(() => document.querySelector('#ListaVigias').textContent === '', { timeout: 5000 });
+});
+
 await caso('a memória salva é a imagem que o kwarp16-cli escreve', async () => {
   await abreExemplo('ola.asm');
   await pagina.click('#BtnSalvarMemoria');

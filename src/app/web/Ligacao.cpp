@@ -47,8 +47,8 @@ const char* NomeCarga(ResultadoCarga r) {
 
 val Bytes(std::string_view s) {
     val a = val::global("Uint8Array").new_(s.size());
-    a.call<void>("set", val(emscripten::typed_memory_view(s.size(),
-                                                          reinterpret_cast<const uint8_t*>(s.data()))));
+    a.call<void>("set", val(emscripten::typed_memory_view(
+                            s.size(), reinterpret_cast<const uint8_t*>(s.data()))));
     return a;
 }
 
@@ -77,7 +77,8 @@ class Ligacao {
         const Maquina& m = S.M();
         val o = val::object();
         val r = val::array();
-        for (uint16_t v : m.Reg) r.call<void>("push", v);
+        for (uint16_t v : m.Reg)
+            r.call<void>("push", v);
         o.set("R", r);
         o.set("N", m.FlagN);
         o.set("Z", m.FlagZ);
@@ -99,8 +100,9 @@ class Ligacao {
         o.set("ContPedidosTimer", static_cast<double>(m.ContPedidosTimer));
         o.set("ContIPSTimerLigado", static_cast<double>(m.ContIPSTimerLigado));
         o.set("ContIPSTimerDesligado", static_cast<double>(m.ContIPSTimerDesligado));
-        o.set("display", Bytes(std::string_view(reinterpret_cast<const char*>(&m.Memoria[EndDisplay]),
-                                                TamanhoDisplay)));
+        o.set("display",
+              Bytes(std::string_view(reinterpret_cast<const char*>(&m.Memoria[EndDisplay]),
+                                     TamanhoDisplay)));
         o.set("rodando", S.Rodando());
         o.set("motivo", std::string(NomeMotivo(S.Motivo())));
         o.set("decimal", m.BaseDecimal);
@@ -109,13 +111,16 @@ class Ligacao {
         o.set("passosGuardados", static_cast<double>(S.Depuracao().PassosGuardados()));
         o.set("teclasPendentes", static_cast<double>(S.Painel().TeclasPendentes()));
         val msgs = val::array();
-        for (const std::string& t : S.TomaMensagens()) msgs.call<void>("push", t);
+        for (const std::string& t : S.TomaMensagens())
+            msgs.call<void>("push", t);
         o.set("mensagens", msgs);
         return o;
     }
 
     // The machine's memory, as a view (valid until the worker's memory grows): copy it.
-    val Memoria() { return val(emscripten::typed_memory_view(TamanhoMemoria, S.M().Memoria.data())); }
+    val Memoria() {
+        return val(emscripten::typed_memory_view(TamanhoMemoria, S.M().Memoria.data()));
+    }
 
     // n instructions from an address, as the Programa window lists them.
     val Desmonta(int inicio, int n) {
@@ -138,7 +143,9 @@ class Ligacao {
         return val(std::string(NomeCarga(S.CarregaImagem(nome, DeBytes(bytes)))));
     }
     val ImagemMemoria() { return Bytes(S.ImagemMemoria()); }
-    bool EhImagem(const std::string& nome, const val& inicio) { return S.EhImagem(nome, DeBytes(inicio)); }
+    bool EhImagem(const std::string& nome, const val& inicio) {
+        return S.EhImagem(nome, DeBytes(inicio));
+    }
 
     val MontaFonte(const std::string& nome, const std::string& fonte) {
         const MontagemFonte& r = S.MontaFonte(nome, fonte);
@@ -148,7 +155,8 @@ class Ligacao {
         o.set("interrompida", r.Interrompida);
         o.set("ok", r.Ok());
         o.set("primeiroEndereco", r.PrimeiroEndereco);
-        // Address -> line of every statement that wrote bytes: [endereco, tamanho, linha, instrucao] flat.
+        // Address -> line of every statement that wrote bytes: [endereco, tamanho, linha,
+        // instrucao] flat.
         val linhas = val::array();
         for (const ComandoMontado& c : r.Comandos) {
             linhas.call<void>("push", c.Endereco);
@@ -181,8 +189,10 @@ val TokensLinha(const std::string& linha) {
         for (size_t i = 0; i < linha.size(); ++i) {
             const char c = linha[i];
             if (aspas) {
-                if (c == '\\') ++i;
-                else if (c == aspas) aspas = 0;
+                if (c == '\\')
+                    ++i;
+                else if (c == aspas)
+                    aspas = 0;
             } else if (c == '"' || c == '\'') {
                 aspas = c;
             } else if (c == ';') {
@@ -204,7 +214,8 @@ val TokensLinha(const std::string& linha) {
         return n;
     };
     if (!Tokeniza(linha, tokens, erro)) {
-        poe(erro.Coluna, caracteres(std::string_view(linha).substr(0, comentario)) - erro.Coluna + 1, 9);
+        poe(erro.Coluna,
+            caracteres(std::string_view(linha).substr(0, comentario)) - erro.Coluna + 1, 9);
     } else {
         bool instrucao = true; // the first name of a statement, after its label, is its operation
         for (size_t i = 0; i < tokens.size(); ++i) {
@@ -245,11 +256,14 @@ val TokensLinha(const std::string& linha) {
 val Glifos() {
     std::string linhas;
     for (int c = 0; c < 128; ++c)
-        for (int l = 0; l < LinhasGlifo; ++l) linhas += static_cast<char>(LinhaGlifo(c, l));
+        for (int l = 0; l < LinhasGlifo; ++l)
+            linhas += static_cast<char>(LinhaGlifo(c, l));
     return Bytes(linhas);
 }
 
-std::string Referencia() { return ReferenciaTexto(); }
+std::string Referencia() {
+    return ReferenciaTexto();
+}
 
 } // namespace
 } // namespace kwarp16
@@ -269,9 +283,10 @@ EMSCRIPTEN_BINDINGS(kwarp16) {
         .function("montaFonte", &Ligacao::MontaFonte)
         .function("reinicia", emscripten::optional_override([](Ligacao& l) { l.S.Reinicia(); }))
         .function("inicia", emscripten::optional_override([](Ligacao& l) { l.S.Inicia(); }))
-        .function("fatia", emscripten::optional_override([](Ligacao& l, double instrucoes, double ms) {
-                      return l.S.Fatia(static_cast<uint64_t>(instrucoes), ms) == EstadoFatia::Continua;
-                  }))
+        .function(
+            "fatia", emscripten::optional_override([](Ligacao& l, double instrucoes, double ms) {
+                return l.S.Fatia(static_cast<uint64_t>(instrucoes), ms) == EstadoFatia::Continua;
+            }))
         .function("para", emscripten::optional_override([](Ligacao& l) { l.S.Para(); }))
         .function("passo", emscripten::optional_override(
                                [](Ligacao& l) { return std::string(NomeMotivo(l.S.Passo())); }))
@@ -290,9 +305,11 @@ EMSCRIPTEN_BINDINGS(kwarp16) {
         .function("defineBreakpoint", emscripten::optional_override([](Ligacao& l, int e) {
                       l.S.M().Breakpoint = static_cast<uint16_t>(e);
                   }))
-        .function("defineCompatibilidade", emscripten::optional_override(
-                                               [](Ligacao& l, bool v) { l.S.DefineCompatibilidade(v); }))
-        .function("defineBase", emscripten::optional_override([](Ligacao& l, bool d) { l.S.DefineBase(d); }))
+        .function("defineCompatibilidade", emscripten::optional_override([](Ligacao& l, bool v) {
+                      l.S.DefineCompatibilidade(v);
+                  }))
+        .function("defineBase",
+                  emscripten::optional_override([](Ligacao& l, bool d) { l.S.DefineBase(d); }))
         .function("defineHistorico", emscripten::optional_override([](Ligacao& l, bool v) {
                       l.S.Depuracao().DefineHistorico(v);
                   }))
@@ -304,11 +321,14 @@ EMSCRIPTEN_BINDINGS(kwarp16) {
         .function("defineLimite", emscripten::optional_override([](Ligacao& l, double n) {
                       l.S.Painel().LimiteInstrucoes = static_cast<uint64_t>(n);
                   }))
-        .function("adicionaVigia", emscripten::optional_override([](Ligacao& l, int inicio, int fim, int tipo) {
+        .function("adicionaVigia",
+                  emscripten::optional_override([](Ligacao& l, int inicio, int fim, int tipo) {
                       Vigia v;
                       v.Inicio = static_cast<uint16_t>(inicio);
                       v.Fim = static_cast<uint16_t>(fim);
-                      v.Tipo = tipo == 1 ? TipoVigia::Leitura : tipo == 4 ? TipoVigia::Mudanca : TipoVigia::Escrita;
+                      v.Tipo = tipo == 1   ? TipoVigia::Leitura
+                               : tipo == 4 ? TipoVigia::Mudanca
+                                           : TipoVigia::Escrita;
                       l.S.Depuracao().AdicionaVigia(v);
                   }))
         .function("removeVigia", emscripten::optional_override([](Ligacao& l, int i) {

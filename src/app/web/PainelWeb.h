@@ -68,7 +68,8 @@ class PainelWeb final : public PainelFrontal {
     // The next slice ends after this many instructions, or at this time point (whichever
     // comes first; a zero time point for none).
     void DefineFatia(uint64_t instrucoes, Relogio::time_point prazo) {
-        FFimFatia = static_cast<uint64_t>(FMaquina.ContInstrucoes) + std::max<uint64_t>(instrucoes, 1);
+        FFimFatia =
+            static_cast<uint64_t>(FMaquina.ContInstrucoes) + std::max<uint64_t>(instrucoes, 1);
         FPrazoFatia = prazo;
         FFatiaEsgotada = false;
     }
@@ -91,10 +92,12 @@ class PainelWeb final : public PainelFrontal {
             TeclaDigitada(m, FTeclas.front());
             FTeclas.pop_front();
         }
-        const bool relogio = (FTimerAtivo && InstrucoesTimer == 0) || FPrazoFatia != Relogio::time_point{};
+        const bool relogio =
+            (FTimerAtivo && InstrucoesTimer == 0) || FPrazoFatia != Relogio::time_point{};
         const Relogio::time_point agora = relogio ? Relogio::now() : Relogio::time_point{};
         if (FTimerAtivo) {
-            const bool vence = InstrucoesTimer > 0 ? DesdeOTimer() >= InstrucoesTimer : agora >= FPrazo;
+            const bool vence =
+                InstrucoesTimer > 0 ? DesdeOTimer() >= InstrucoesTimer : agora >= FPrazo;
             if (vence) {
                 FTimerAtivo = false;
                 if (TickTimer(m)) {

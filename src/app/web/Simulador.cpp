@@ -46,10 +46,11 @@ void TSimulador::Inicia() {
 }
 
 EstadoFatia TSimulador::Fatia(uint64_t instrucoes, double milissegundos) {
-    const auto prazo = milissegundos > 0
-                           ? PainelWeb::Relogio::now() +
-                                 std::chrono::microseconds(static_cast<int64_t>(milissegundos * 1000))
-                           : PainelWeb::Relogio::time_point{};
+    const auto prazo =
+        milissegundos > 0
+            ? PainelWeb::Relogio::now() +
+                  std::chrono::microseconds(static_cast<int64_t>(milissegundos * 1000))
+            : PainelWeb::Relogio::time_point{};
     FPainel.DefineFatia(instrucoes, prazo);
     const MotivoParada motivo = RodaPrograma(M(), FPainel, &FDepurador);
     if (motivo == MotivoParada::Interrompida && FPainel.FatiaEsgotada()) {
@@ -122,10 +123,13 @@ void TSimulador::DefineCompatibilidade(bool ligado) {
     FDepurador.LimpaHistorico();
 }
 
-void TSimulador::DefineBase(bool decimal) { M().BaseDecimal = decimal; }
+void TSimulador::DefineBase(bool decimal) {
+    M().BaseDecimal = decimal;
+}
 
 void TSimulador::Digita(std::string_view texto) {
-    for (size_t i = 0; i < texto.size();) FPainel.Digita(CaractereMaquina(texto, i));
+    for (size_t i = 0; i < texto.size();)
+        FPainel.Digita(CaractereMaquina(texto, i));
 }
 
 ResultadoCarga TSimulador::CarregaImagem(const std::string& nome, std::string_view bytes) {
@@ -147,7 +151,9 @@ bool TSimulador::EhImagem(const std::string& nome, std::string_view inicio) {
     return imagem;
 }
 
-std::string TSimulador::ImagemMemoria() const { return ConteudoImagem(M().Memoria.data()); }
+std::string TSimulador::ImagemMemoria() const {
+    return ConteudoImagem(M().Memoria.data());
+}
 
 const MontagemFonte& TSimulador::MontaFonte(const std::string& nome, std::string_view fonte) {
     Para();
@@ -173,6 +179,8 @@ void TSimulador::EscreveArquivo(const std::string& caminho, std::string_view byt
     }
 }
 
-void TSimulador::Mudou() { FDepurador.LimpaHistorico(); }
+void TSimulador::Mudou() {
+    FDepurador.LimpaHistorico();
+}
 
 } // namespace kwarp16

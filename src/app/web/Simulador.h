@@ -26,7 +26,8 @@ class DialogosWeb final : public Dialogos {
   public:
     explicit DialogosWeb(std::vector<std::string>& mensagens) : FMensagens(mensagens) {}
     bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-    std::string InputBox(const std::string&, const std::string&, const std::string& inicial) override {
+    std::string InputBox(const std::string&, const std::string&,
+                         const std::string& inicial) override {
         return inicial;
     }
     bool ConfirmaSimNao(const std::string&) override { return false; }
