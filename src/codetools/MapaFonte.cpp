@@ -10,6 +10,14 @@ bool PorEndereco(const auto& a, const auto& b) { return a.Endereco < b.Endereco;
 
 } // namespace
 
+bool LinhaIntacta(const MontagemFonte& m, int linha, const uint8_t* memoria) {
+    for (const ComandoMontado& c : m.Comandos)
+        if (c.Linha == linha)
+            for (int32_t a = c.Endereco; a < c.Endereco + c.Tamanho && a < 65536; ++a)
+                if (memoria[a] != m.Imagem[static_cast<size_t>(a)]) return false;
+    return true;
+}
+
 MapaFonte::MapaFonte(const MontagemFonte& m)
     : FLinhas(65536, 0), FInicios(65536, false), FDeInstrucao(65536, false) {
     for (const ComandoMontado& c : m.Comandos) {

@@ -11,6 +11,9 @@
 
 namespace kwarp16 {
 
+// Whether memory still holds every byte the statements of a line of the source made.
+bool LinhaIntacta(const MontagemFonte& m, int linha, const uint8_t* memoria);
+
 class MapaFonte {
   public:
     MapaFonte() = default;

@@ -314,23 +314,16 @@ bool TFonteForm::Abre(const std::string& caminho) {
         FDialogos.MostraErro(l.Erro);
         return false;
     }
-    FArquivo = caminho;
-    FTextoNoDisco = l.Texto;
-    FEditor->setPlainText(Q(l.Texto));
-    FEditor->document()->setModified(false);
-    FEditor->DefineErros({});
-    FEditor->DefineLinhaAtual(0);
-    FTemMapa = false;
-    FSituacao->clear();
-    Observa();
-    AtualizaTitulo();
+    Mostra(caminho, l.Texto);
     return true;
 }
 
-void TFonteForm::Nova() {
-    FArquivo.clear();
-    FTextoNoDisco.clear();
-    FEditor->clear();
+void TFonteForm::Nova() { Mostra({}, {}); }
+
+void TFonteForm::Mostra(const std::string& caminho, const std::string& texto) {
+    FArquivo = caminho;
+    FTextoNoDisco = texto;
+    FEditor->setPlainText(Q(texto));
     FEditor->document()->setModified(false);
     FEditor->DefineErros({});
     FEditor->DefineLinhaAtual(0);
@@ -402,16 +395,10 @@ void TFonteForm::MostraPC() {
     FEditor->DefineLinhaAtual(FMapa.InicioInstrucao(pc) ? linha : 0);
     if (linha == 0) return;
     // The bytes of the line as assembled, against memory now.
-    for (const ComandoMontado& c : FMontada.Comandos) {
-        if (c.Linha != linha || c.Tamanho == 0) continue;
-        for (int32_t a = c.Endereco; a < c.Endereco + c.Tamanho; ++a)
-            if (FMaquina.Memoria[static_cast<size_t>(a)] != FMontada.Imagem[static_cast<size_t>(a)]) {
-                FSituacao->setText(QStringLiteral("Linha %1: o programa mudou os bytes desta linha; "
-                                                  "a instrução no PC não é mais a do texto.")
-                                       .arg(linha));
-                return;
-            }
-    }
+    if (!LinhaIntacta(FMontada, linha, FMaquina.Memoria.data()))
+        FSituacao->setText(QStringLiteral("Linha %1: o programa mudou os bytes desta linha; "
+                                          "a instrução no PC não é mais a do texto.")
+                               .arg(linha));
 }
 
 void TFonteForm::Procura(bool paraTras) {

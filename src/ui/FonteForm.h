@@ -95,6 +95,8 @@ class TFonteForm : public QWidget {
     void closeEvent(QCloseEvent* evento) override;
 
   private:
+    // A text in the editor, as read from caminho (empty: not yet in a file), nothing marked.
+    void Mostra(const std::string& caminho, const std::string& texto);
     void AtualizaTitulo();
     void MarcaErros(const MontagemFonte& m);
     void ArquivoMudou();

@@ -157,10 +157,7 @@ std::string TMontagemPrograma::Dica(uint16_t endereco) const {
     if (linha == 0 && FMapa.Nome(endereco).empty()) return {};
     // Only while memory still holds what that line made: after a load, an edit or a store by
     // the program, the source no longer describes the byte.
-    for (const ComandoMontado& c : FCarregada.Comandos)
-        if (c.Linha == linha && c.Tamanho > 0)
-            for (int32_t a = c.Endereco; a < c.Endereco + c.Tamanho; ++a)
-                if (FMaquina.Memoria[static_cast<size_t>(a)] != FCarregada.Imagem[static_cast<size_t>(a)]) return {};
+    if (linha > 0 && !LinhaIntacta(FCarregada, linha, FMaquina.Memoria.data())) return {};
     std::string dica = FMapa.Nome(endereco);
     if (linha > 0) {
         size_t inicio = 0;

@@ -85,6 +85,10 @@ bool ImprimeErrosFonte(const std::string& arquivo, const MontagemFonte& m, Conte
 bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int& status,
                      MontagemFonte* montagem = nullptr);
 
+// Reads --symbols FILE (a table as build --symbols writes it) into an assembly that holds its
+// symbols; false after a file error or a line it does not take (said on the error stream).
+bool LeTabelaSimbolosCli(const std::string& arquivo, MontagemFonte& tabela, ContextoCli& ctx);
+
 // The "stop" field of run --json: "hlt", "breakpoint", "watch", "limit", "steps".
 enum class MotivoParada : uint8_t;
 const char* TextoParada(MotivoParada motivo);

@@ -115,6 +115,17 @@ bool CarregaFonteCli(const std::string& fonte, Maquina& m, ContextoCli& ctx, int
     return ok;
 }
 
+bool LeTabelaSimbolosCli(const std::string& arquivo, MontagemFonte& tabela, ContextoCli& ctx) {
+    const LeituraFonte leitura = LeFonte(arquivo);
+    if (!leitura.Ok) {
+        ctx.Erro << "kwarp16-cli: " << leitura.Erro << "\n";
+        return false;
+    }
+    tabela = MontaFonte(leitura.Texto, false);
+    for (const ErroFonte& e : tabela.Erros) ctx.Erro << FormataErroFonte(arquivo, e) << '\n';
+    return tabela.Ok();
+}
+
 std::function<int(ContextoCli&)> RegistraBuild(CLI::App& app) {
     auto o = std::make_shared<OpcoesBuild>();
     auto* sub = app.add_subcommand(

@@ -82,16 +82,8 @@ int Executa(const OpcoesDisasm& o, ContextoCli& ctx) {
         mapa = MapaFonte(montagem);
     }
     if (o.Simbolos) {
-        const LeituraFonte tabela = LeFonte(*o.Simbolos);
-        if (!tabela.Ok) {
-            ctx.Erro << "kwarp16-cli: " << tabela.Erro << "\n";
-            return StatusUso;
-        }
-        const MontagemFonte simbolos = MontaFonte(tabela.Texto, false);
-        if (!simbolos.Ok()) {
-            for (const ErroFonte& e : simbolos.Erros) ctx.Erro << FormataErroFonte(*o.Simbolos, e) << '\n';
-            return StatusUso;
-        }
+        MontagemFonte simbolos;
+        if (!LeTabelaSimbolosCli(*o.Simbolos, simbolos, ctx)) return StatusUso;
         mapa = MapaFonte::DeTabela(simbolos.Simbolos);
     }
     if (o.Fonte) {

@@ -397,16 +397,8 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
             ctx.Erro << "kwarp16-cli: --symbols vale só com uma imagem: os rótulos de um fonte vêm dele mesmo\n";
             return StatusUso;
         }
-        const LeituraFonte tabela = LeFonte(*o.Simbolos);
-        if (!tabela.Ok) {
-            ctx.Erro << "kwarp16-cli: " << tabela.Erro << "\n";
-            return StatusUso;
-        }
-        montagem = std::make_unique<MontagemFonte>(MontaFonte(tabela.Texto, false));
-        if (!montagem->Ok()) {
-            for (const ErroFonte& e : montagem->Erros) ctx.Erro << FormataErroFonte(*o.Simbolos, e) << '\n';
-            return StatusUso;
-        }
+        montagem = std::make_unique<MontagemFonte>();
+        if (!LeTabelaSimbolosCli(*o.Simbolos, *montagem, ctx)) return StatusUso;
     }
     if (PodeSerRotulo(o.Pc) && !LeEnderecoCli(o.Pc, dec, montagem.get(), pc, ctx.Erro, "--pc")) return StatusUso;
     if (o.Breakpoint && PodeSerRotulo(*o.Breakpoint) &&
