@@ -16,7 +16,8 @@ namespace kwarp16 {
 namespace {
 
 // Each iteration is one run of the mixed program, stopped by a Parar 300 ms after it began;
-// with the history on (the program's default) the run takes the debugging loop.
+// with the history on (the program's default) the run records its snapshots and inputs at
+// the pumps.
 void BM_RodaPelaJanela(benchmark::State& state) {
     auto m = std::make_unique<Maquina>();
     DialogosQt dialogos;

@@ -9,12 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace kwarp16 {
 namespace {
@@ -50,10 +53,10 @@ void BM_RodaProgramaMisto(benchmark::State& state) {
 }
 BENCHMARK(BM_RodaProgramaMisto)->Arg(20000000)->Unit(benchmark::kMillisecond);
 
-// The same mix through the debugging loop: with the history on (its default limit, full
-// after the first iteration, so that the oldest steps are dropped as in a long run), with
-// one write watchpoint on a byte the program never touches, and with the trace written as
-// CSV to a temporary file (emptied before each iteration, outside the timing).
+// The same mix with the Depurador: with the history on (its default limit, after a first run
+// long enough that its snapshots are thinned as in a long run), with one write watchpoint on
+// a byte the program never touches (the debugging loop), and with the trace written as CSV
+// to a temporary file (emptied before each iteration, outside the timing).
 enum class Depuracao { Historico, Vigia, Rastro };
 
 void BM_RodaProgramaMistoDepurando(benchmark::State& state, Depuracao modo) {
@@ -68,11 +71,9 @@ void BM_RodaProgramaMistoDepurando(benchmark::State& state, Depuracao modo) {
     std::ofstream saida;
     std::unique_ptr<EscritorRastro> escritor;
     if (modo == Depuracao::Historico) {
-        // The steady state: the history full and dropping its oldest steps. Filling it the
-        // first time also pays the system for every new page (a few tenths of a second for
-        // 64 MiB on a virtual machine), once per process.
+        // The steady state: snapshots old enough to be thinned behind the present.
         depurador.DefineHistorico(true);
-        painel.LimiteInstrucoes = 2 * Depurador::LimiteHistoricoPadrao / 40;
+        painel.LimiteInstrucoes = uint64_t{1} << 27;
         RodaPrograma(*m, painel, &depurador);
         painel.LimiteInstrucoes = porExecucao;
     }
@@ -107,6 +108,58 @@ BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, vigia, Depuracao::Vigia)
 BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, rastro, Depuracao::Rastro)
     ->Arg(5000000)
     ->Unit(benchmark::kMillisecond);
+
+// Stepping back on the mix: a history of 10^9 instructions in the default limit, then, from
+// the present and from points spread over the whole reach (each reached by a step back of
+// its own), Voltar 1 and Voltar 1000, each timed. The counters give the reach, the memory
+// the history takes, and the slowest and the median step back of each kind.
+double Milissegundos(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_VoltaHistorico(benchmark::State& state) {
+    Misto x(state);
+    Depurador depurador;
+    depurador.DefineHistorico(true);
+    RodaPrograma(*x.M, x.Painel, &depurador);
+    const size_t alcance = depurador.PassosGuardados();
+    const size_t bytes = depurador.BytesHistorico();
+    std::vector<double> um, mil, longos;
+    for (auto _ : state) {
+        constexpr size_t Pontos = 16;
+        for (size_t i = 0; i <= Pontos; ++i) {
+            // The present, then points down to the far end (1001 instructions left there).
+            const size_t alvo = std::max<size_t>(alcance - alcance * i / Pontos, 1001);
+            const size_t resta = depurador.PassosGuardados();
+            if (resta > alvo) {
+                const auto inicio = std::chrono::steady_clock::now();
+                depurador.Volta(*x.M, resta - alvo);
+                longos.push_back(Milissegundos(std::chrono::steady_clock::now() - inicio));
+            }
+            auto inicio = std::chrono::steady_clock::now();
+            depurador.Volta(*x.M, 1);
+            um.push_back(Milissegundos(std::chrono::steady_clock::now() - inicio));
+            inicio = std::chrono::steady_clock::now();
+            depurador.Volta(*x.M, 1000);
+            mil.push_back(Milissegundos(std::chrono::steady_clock::now() - inicio));
+        }
+    }
+    auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    auto maximo = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    state.counters["alcance"] = static_cast<double>(alcance);
+    state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["volta1_max_ms"] = maximo(um);
+    state.counters["volta1_med_ms"] = mediana(um);
+    state.counters["volta1000_max_ms"] = maximo(mil);
+    state.counters["volta1000_med_ms"] = mediana(mil);
+    state.counters["longa_max_ms"] = maximo(longos);
+}
+BENCHMARK(BM_VoltaHistorico)->Arg(1000000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What a refresh of the "Mnem:" field costs: one disassembly.
 void BM_Desmonta(benchmark::State& state) {

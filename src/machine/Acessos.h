@@ -1,5 +1,5 @@
 // The data bytes one instruction reads and writes, as the debugging loop notes them for the
-// history, the watchpoints and the trace.
+// watchpoints and the trace.
 #pragma once
 
 #include <array>

@@ -1,18 +1,19 @@
-// Debugging beyond the front panel: the history that undoes executed instructions, the
-// watchpoints that stop a run on a memory access, and the trace that records every
-// instruction. All three are off by default; while they are off the run loop does not
-// look at them (RodaPrograma takes its fast loop), and while any is on runs and steps go
-// through a loop of their own that notes every instruction's memory accesses.
+// Debugging beyond the front panel: the history that steps back through executed
+// instructions, the watchpoints that stop a run on a memory access, and the trace that
+// records every instruction. All three are off by default; while they are off the run loop
+// does not look at them (RodaPrograma takes its fast loop). With the history alone, runs go
+// through the fast loop too, the history recording at the pumps (Historico.h); with
+// watchpoints or the trace, runs and steps go through a loop of their own that notes every
+// instruction's memory accesses.
 #pragma once
 
 #include "machine/Acessos.h"
+#include "machine/Historico.h"
 #include "machine/Maquina.h"
 #include "machine/Parada.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,26 +59,30 @@ class Depurador {
     Depurador(const Depurador&) = delete;
     Depurador& operator=(const Depurador&) = delete;
 
-    // True when runs and steps are to go through the debugging loop.
+    // True when runs and steps are to go through the Depurador.
     bool Ativo() const { return FHistoricoLigado || !FVigias.empty() || FRastro != nullptr; }
 
     // The history. Turning it off clears it. The limit is the memory it may take; when it
-    // is reached the oldest steps are dropped.
+    // is reached the oldest instructions are dropped.
     void DefineHistorico(bool ligado);
     bool HistoricoLigado() const { return FHistoricoLigado; }
-    void DefineLimiteHistorico(size_t bytes);
-    size_t LimiteHistorico() const { return FLimite; }
-    size_t PassosGuardados() const { return FPassos; }
-    // Steps were dropped to keep to the limit since the history was last empty.
-    bool HistoricoDescartado() const { return FDescartou; }
-    size_t BytesHistorico() const;
-    // Forgets every step: the machine was changed by something else than an instruction
-    // (a load, a hand edit, a register set by hand).
-    void LimpaHistorico();
-    // Undoes up to n steps, newest first; answers how many were undone. A machine that was
-    // changed since the last recorded step (not through this Depurador) clears the history
+    void DefineLimiteHistorico(size_t bytes) { FHistorico.DefineLimite(bytes); }
+    size_t LimiteHistorico() const { return FHistorico.Limite(); }
+    // How many instructions can be undone.
+    size_t PassosGuardados() const { return FHistorico.Alcance(); }
+    // Instructions were dropped to keep to the limit since the history was last empty.
+    bool HistoricoDescartado() const { return FHistorico.Descartou(); }
+    size_t BytesHistorico() const { return FHistorico.Bytes(); }
+    // Forgets every instruction: the machine was changed by something else than an
+    // instruction (a load, a hand edit, a register set by hand).
+    void LimpaHistorico() { FHistorico.Limpa(); }
+    // Undoes up to n instructions; answers how many were undone. A machine that was changed
+    // since the last recorded instruction (not through this Depurador) clears the history
     // and nothing is undone.
-    size_t Volta(Maquina& m, size_t n);
+    size_t Volta(Maquina& m, size_t n) { return FHistorico.Volta(m, n); }
+    // The history itself, for its finer settings and checks.
+    Historico& HistoricoExecucao() { return FHistorico; }
+    const Historico& HistoricoExecucao() const { return FHistorico; }
 
     // Watchpoints.
     void AdicionaVigia(const Vigia& v);
@@ -103,35 +108,16 @@ class Depurador {
     MotivoParada ExecutaPasso(Maquina& m, PainelFrontal& painel);
 
   private:
-    struct Bloco {
-        std::unique_ptr<uint8_t[]> Dados;
-        size_t Uso = 0;
-        size_t Passos = 0;
-    };
-
+    struct Gravador;
+    struct GanchoHistorico;
     struct Gancho;
     void IniciaExecucao(const Maquina& m);
-    void TerminaExecucao(const Maquina& m);
-    uint8_t* AbrePasso(const Maquina& m, const nucleo::CpuDepuracao& c);
-    void FechaPasso(uint8_t* passo, Maquina& m, const AcessosInstrucao& a, uint8_t acessos,
-                    bool longo);
-    uint8_t* Reserva(size_t n);
-    void Confirma(size_t n);
-    bool VoltaUm(Maquina& m);
+    void TerminaExecucao(const Maquina& m, bool passo);
     void RefazMapa();
     bool TestaVigias(const Maquina& m, uint16_t pc, const AcessosInstrucao& a);
 
     bool FHistoricoLigado = false;
-    size_t FLimite = LimiteHistoricoPadrao;
-    size_t FTamanhoBloco = 0;
-    std::deque<Bloco> FBlocos;
-    std::vector<std::unique_ptr<uint8_t[]>> FLivres; // dropped blocks, for reuse
-    uint8_t* FLivre = nullptr; // where the next step goes in the newest block
-    uint8_t* FFimBloco = nullptr;
-    bool FPrimeiroPasso = false;
-    size_t FPassos = 0;
-    bool FDescartou = false;
-    uint64_t FSelo = 0; // the machine at the end of the last recorded step
+    Historico FHistorico;
 
     std::vector<Vigia> FVigias;
     std::unique_ptr<uint8_t[]> FMapa; // TipoVigia bits of every byte; null without watches
@@ -142,7 +128,6 @@ class Depurador {
     // What the loop of a run looks at after every instruction, read again after each pump
     // (the pump may change the settings).
     struct Ligados {
-        bool Historico = false;
         bool PorInstrucao = false; // the trace: the Maquina kept up to date throughout
         bool Atualiza = false;     // the register refresh after every instruction
         const uint8_t* Mapa = nullptr;
@@ -150,10 +135,5 @@ class Depurador {
     Ligados FLigados;
     void LeLigados(const PainelFrontal& painel);
 };
-
-// A fingerprint of what instructions change (memory, registers, flags, the instruction and
-// access counters, the interrupt-handling mark): two machines with different fingerprints
-// differ there.
-uint64_t SeloMaquina(const Maquina& m);
 
 } // namespace kwarp16

@@ -232,6 +232,7 @@ void TMainForm::TimerStatusTimer() {
 }
 
 bool TMainForm::eventFilter(QObject* objeto, QEvent* evento) {
+    ++FEventosVistos;
     switch (evento->type()) {
     case QEvent::StatusTip:
         MostraHint(static_cast<QStatusTipEvent*>(evento)->tip());

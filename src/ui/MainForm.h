@@ -68,6 +68,8 @@ class TMainForm : public QMainWindow {
     void DefineSalvarTexto(TSalvarTextoForm* salvarTexto);
     // True when the program window was activated more recently than the data window.
     bool JanelaProgramaAtiva() const { return FJanelaProgramaAtiva; }
+    // How many events the program's objects have been given so far.
+    uint64_t EventosVistos() const { return FEventosVistos; }
 
     // The front-panel operations.
     void MostraMensagem(const QString& texto);
@@ -207,6 +209,7 @@ class TMainForm : public QMainWindow {
     TFonteForm& Fonte(); // the Fonte window, made when first needed
     QPointer<TSalvarTextoForm> FSalvarTexto;
     bool FJanelaProgramaAtiva = false;
+    uint64_t FEventosVistos = 0; // counted by eventFilter
     bool FFimSolicitado = false;
     bool FMostrada = false;
     bool FCursorOcupado = false;

@@ -46,6 +46,7 @@ void PainelQt::Bip() {
 void PainelQt::MarcaExecucao() {
     FForm.MarcaExecucao();
     FUltimaBomba = FUltimoQuadro = std::chrono::steady_clock::now();
+    FOlhaDeNovo = true;
 }
 
 void PainelQt::DesmarcaExecucao() {
@@ -84,14 +85,18 @@ uint64_t PainelQt::ProcessaEventos() {
         return 1;
     }
     const auto agora = std::chrono::steady_clock::now();
-    if (agora - FUltimaBomba >= IntervaloBomba) {
+    if (FOlhaDeNovo || agora - FUltimaBomba >= IntervaloBomba) {
         // Nothing is painted between two pumps, so refreshing the readouts once a frame
         // shows what a refresh after every instruction would.
         if (agora - FUltimoQuadro >= IntervaloQuadro) {
             MostraEstadoDaExecucao();
             FUltimoQuadro = agora;
         }
+        const uint64_t vistos = FForm.EventosVistos();
         QCoreApplication::processEvents();
+        // What the events just handled led to (a command that posts the next one, a key
+        // after a key) is handled at the next pump, not a millisecond later.
+        FOlhaDeNovo = FForm.EventosVistos() != vistos;
         FUltimaBomba = std::chrono::steady_clock::now();
     }
     return FIntervalo.Proximo();

@@ -3,7 +3,8 @@
 // thousand; IntervaloBombas.h says why it varies); the pump looks at the clock, and Qt's
 // event queue is pumped about every millisecond of real time and the readouts refreshed at
 // screen rate, which shows nothing different from a refresh after every instruction, since
-// nothing is painted between two pumps.
+// nothing is painted between two pumps. Events come in bursts: the first pump of a run, and
+// the pump after one that found events, pump the queue again at once.
 #pragma once
 
 #include "machine/IntervaloBombas.h"
@@ -77,6 +78,7 @@ class PainelQt final : public PainelFrontal {
     TSinaisPainel FSinais;
     IntervaloBombas FIntervalo{InstrucoesPorConsulta};
     bool FDisplayPendente = false;
+    bool FOlhaDeNovo = false; // the next pump pumps Qt's events, whatever the clock says
     std::chrono::steady_clock::time_point FUltimaBomba{};
     std::chrono::steady_clock::time_point FUltimoQuadro{};
 };

@@ -3,9 +3,10 @@
 //
 // The debugger is a hook chosen at compile time: each step after an instruction calls the
 // hook at fixed points, and the plain loop's hook (SemDepurador) does nothing there, so that
-// its calls compile away and its fast path is the plain loop's own. The Depurador's hook
-// (Depuracao.cpp) notes each instruction's memory accesses for its history, watchpoints and
-// trace.
+// its calls compile away and its fast path is the plain loop's own. The Depurador's hooks
+// (Depuracao.cpp) record the history at the pumps, and note each instruction's memory
+// accesses for the watchpoints and the trace; the history's replay (Historico.cpp) has a
+// hook of its own.
 #pragma once
 
 #include "machine/Dispositivos.h"
@@ -48,13 +49,28 @@ struct SemDepurador {
     KWARP16_INLINE bool VigiaES(const Maquina&, const Cpu&) { return false; }
     // The instruction and everything it left are done.
     KWARP16_INLINE void Instrucao(const Maquina&, const Cpu&) {}
+    // The pump, with the Maquina up to date: the panel's, which answers how many
+    // instructions are to run before the next one (at least 1). A hook may also stop the
+    // countdown short on its own, without the panel.
+    template <class Painel>
+    KWARP16_INLINE uint64_t Bomba(Maquina&, Painel& painel) {
+        return std::max<uint64_t>(painel.ProcessaEventos(), 1);
+    }
     // Around the pump and around the interrupt test.
     KWARP16_INLINE void AntesDaBomba(const Maquina&) {}
     KWARP16_INLINE void DepoisDaBomba(const Maquina&, const PainelFrontal&) {}
     KWARP16_INLINE void AntesDaInterrupcao(const Maquina&) {}
     KWARP16_INLINE void DepoisDaInterrupcao(const Maquina&) {}
+    // After the pump and the interrupt test that follows it: the Maquina as the next
+    // instruction finds it.
+    KWARP16_INLINE void FimDaBomba(const Maquina&) {}
+    // Whether the loop is to end after this slow path for the hook's own reason: the run
+    // goes on in another loop.
+    KWARP16_INLINE bool Sai() const { return false; }
     // Whether a watchpoint ended the run.
     KWARP16_INLINE bool Vigiou() const { return false; }
+    // Whether the run stops at the breakpoint (the history's replay runs past it).
+    static constexpr bool ParaNoBreakpoint = true;
 };
 
 // Whether the instruction just executed takes the slow path (Conclusao): it left something
@@ -86,9 +102,10 @@ KWARP16_INLINE void Conclusao(Maquina& m, Painel& painel, Gancho& g, C& c, bool 
     bool recarrega = aviso != 0;
     if (Execucao && !vigia && (lento || atualiza)) {
         if (atualiza) painel.AtualizaRegistradores();
-        if (c.Contagem == 0) {
+        const bool bomba = c.Contagem == 0;
+        if (bomba) {
             g.AntesDaBomba(m);
-            c.Contagem = c.ContagemSalva = std::max<uint64_t>(painel.ProcessaEventos(), 1);
+            c.Contagem = c.ContagemSalva = g.Bomba(m, painel);
             g.DepoisDaBomba(m, painel);
         }
         if (!m.ModoCompatibilidade) {
@@ -96,6 +113,7 @@ KWARP16_INLINE void Conclusao(Maquina& m, Painel& painel, Gancho& g, C& c, bool 
             TestaInterrupcao(m);
             g.DepoisDaInterrupcao(m);
         }
+        if (bomba) g.FimDaBomba(m);
         recarrega = true;
     }
     if (vigia) m.Rodando = false; // the machine stays as the instruction left it
@@ -117,21 +135,24 @@ KWARP16_INLINE void ExecutaEConclui(Maquina& m, Painel& painel, Gancho& g, C& c)
 }
 
 // The loop of a run, between its marks (RodaPrograma), from the Maquina's state: until the
-// breakpoint or until a step after an instruction ends the run. Answers why it ended.
+// breakpoint or until a step after an instruction ends the run. Answers why it ended. The
+// first pump follows the first instruction, unless the loop goes on with a run that another
+// loop began (contagem: the instructions left before its next pump).
 template <class Painel, class Gancho>
-KWARP16_INLINE MotivoParada LacoExecucao(Maquina& m, Painel& painel, Gancho& g) {
+KWARP16_INLINE MotivoParada LacoExecucao(Maquina& m, Painel& painel, Gancho& g,
+                                         uint64_t contagem = 1) {
     AreaTrabalho area(m);
     typename Gancho::Cpu c(*area.T);
     Carrega(c, m);
-    c.Contagem = c.ContagemSalva = 1; // the first pump follows the first instruction
+    c.Contagem = c.ContagemSalva = contagem;
     // ExecutaEConclui<true>, with the end of the run tested on the slow path only.
-    while (c.PC != c.Breakpoint) {
+    while (!Gancho::ParaNoBreakpoint || c.PC != c.Breakpoint) {
         g.Antes(m, c);
         ExecutaInstrucaoNucleo(m, c);
         const bool vigia = g.template Executada<true>(m, c);
         if (PrecisaConcluir<true>(painel, g, c, vigia)) [[unlikely]] {
             Conclusao<true>(m, painel, g, c, vigia);
-            if (!c.Rodando) break;
+            if (!c.Rodando || g.Sai()) break;
         } else {
             g.Curto(m, c);
         }
