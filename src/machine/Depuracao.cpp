@@ -1,10 +1,13 @@
 #include "machine/Depuracao.h"
 
 #include "machine/Dispositivos.h"
+#include "machine/InstrucaoDecodificada.h"
 #include "machine/Painel.h"
 #include "machine/nucleo/Laco.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace kwarp16 {
 
@@ -20,6 +23,8 @@ void Depurador::DefineHistorico(bool ligado) {
 
 void Depurador::IniciaExecucao(const Maquina& m) {
     FParada.reset();
+    FNoPonto = FNoAlvo = false;
+    FSaida.reset();
     if (FHistoricoLigado) FHistorico.Inicia(m);
 }
 
@@ -70,7 +75,158 @@ void Depurador::RefazMapa() {
         for (int a = v.Inicio; a <= v.Fim; ++a) FMapa[a] |= static_cast<uint8_t>(v.Tipo);
 }
 
+// Breakpoints.
+
+void Depurador::AdicionaPonto(uint16_t endereco) {
+    const auto i = std::lower_bound(FPontos.begin(), FPontos.end(), endereco);
+    if (i != FPontos.end() && *i == endereco) return;
+    FPontos.insert(i, endereco);
+    if (!FMapaPontos) {
+        FMapaPontos.reset(new uint8_t[TamanhoMemoria]);
+        std::memset(FMapaPontos.get(), 0, TamanhoMemoria);
+    }
+    FMapaPontos[endereco] = 1;
+}
+
+void Depurador::RemovePonto(uint16_t endereco) {
+    const auto i = std::lower_bound(FPontos.begin(), FPontos.end(), endereco);
+    if (i == FPontos.end() || *i != endereco) return;
+    FPontos.erase(i);
+    FMapaPontos[endereco] = 0;
+    if (FPontos.empty()) FMapaPontos.reset();
+}
+
+bool Depurador::AlternaPonto(uint16_t endereco) {
+    if (TemPonto(endereco))
+        RemovePonto(endereco);
+    else
+        AdicionaPonto(endereco);
+    return TemPonto(endereco);
+}
+
+void Depurador::LimpaPontos() {
+    FPontos.clear();
+    FMapaPontos.reset();
+}
+
+// Calls.
+
+void Depurador::DefineChamadas(bool ligado) {
+    FChamadasLigadas = ligado;
+    FChamadas.clear();
+}
+
+std::vector<Chamada> Depurador::Chamadas(const Maquina& m) const {
+    std::vector<Chamada> vivas;
+    for (const Chamada& c : FChamadas)
+        if (c.Pilha >= m.Reg[6]) vivas.push_back(c);
+    return vivas;
+}
+
+namespace {
+
+// A program that calls without ever returning keeps its newest calls.
+constexpr size_t MaximoChamadas = 4096;
+
+// The first bytes of JSR, RTS and RTI in each mode (with any second byte): only those are
+// decoded while the calls are followed.
+struct BytesDeChamada {
+    std::array<std::array<bool, 256>, 2> Marca{};
+    BytesDeChamada() {
+        for (int modo = 0; modo < 2; ++modo)
+            for (int b1 = 0; b1 < 256; ++b1)
+                for (int b2 = 0; b2 < 256 && !Marca[modo][b1]; ++b2) {
+                    const uint8_t bytes[6] = {static_cast<uint8_t>(b1), static_cast<uint8_t>(b2)};
+                    const Familia f = DecodificaInstrucao(bytes, modo == 1).Familia;
+                    Marca[modo][b1] = f == Familia::Jsr || f == Familia::Rts || f == Familia::Rti;
+                }
+    }
+};
+
+const BytesDeChamada& MarcasDeChamada() {
+    static const BytesDeChamada marcas;
+    return marcas;
+}
+
+} // namespace
+
+// After an instruction that started at pc (its bytes), with the PC and the stack pointer it
+// left.
+void Depurador::NotaChamada(const Maquina& m, uint16_t pc, const uint8_t* bytes, uint16_t novoPC,
+                            uint16_t sp) {
+    if (!MarcasDeChamada().Marca[m.ModoCompatibilidade][bytes[0]]) return;
+    const InstrucaoDecodificada d = DecodificaInstrucao(bytes, m.ModoCompatibilidade);
+    auto soltaMortas = [&] {
+        while (!FChamadas.empty() && FChamadas.back().Pilha < sp) FChamadas.pop_back();
+    };
+    switch (d.Familia) {
+    case Familia::Jsr:
+        if (!FChamadasLigadas) break;
+        soltaMortas();
+        if (FChamadas.size() == MaximoChamadas) FChamadas.erase(FChamadas.begin());
+        FChamadas.push_back({pc, novoPC, static_cast<uint16_t>(pc + TamanhoInstrucao(d)), sp, false});
+        break;
+    case Familia::Rts: {
+        if (FAlvo && FAlvo->Tipo == TipoAlvo::Saida && sp > FAlvo->Pilha && !FSaida) FSaida = novoPC;
+        if (!FChamadasLigadas) break;
+        size_t k = FChamadas.size();
+        while (k > 0 && (FChamadas[k - 1].Interrupcao || FChamadas[k - 1].Retorno != novoPC)) --k;
+        if (k > 0)
+            FChamadas.resize(k - 1);
+        else
+            soltaMortas();
+        break;
+    }
+    case Familia::Rti: {
+        if (!FChamadasLigadas) break;
+        size_t k = FChamadas.size();
+        while (k > 0 && !FChamadas[k - 1].Interrupcao) --k;
+        if (k > 0)
+            FChamadas.resize(k - 1);
+        else
+            soltaMortas();
+        break;
+    }
+    default: break;
+    }
+}
+
+void Depurador::NotaInterrupcao(const Maquina& m, uint16_t origem) {
+    if (!FChamadasLigadas) return;
+    const uint16_t sp = m.Reg[6];
+    while (!FChamadas.empty() && FChamadas.back().Pilha < sp) FChamadas.pop_back();
+    if (FChamadas.size() == MaximoChamadas) FChamadas.erase(FChamadas.begin());
+    // The entry pushed the return address, then the status.
+    const uint16_t retorno = LePalavra(m, static_cast<uint16_t>(sp + 2));
+    FChamadas.push_back({origem, m.Reg[7], retorno, sp, true});
+}
+
+std::optional<Alvo> AlvoPassarPorCima(const Maquina& m) {
+    uint8_t bytes[6];
+    for (int i = 0; i < 6; ++i) bytes[i] = m.Memoria[static_cast<uint16_t>(m.Reg[7] + i)];
+    const InstrucaoDecodificada d = DecodificaInstrucao(bytes, m.ModoCompatibilidade);
+    if (d.Familia != Familia::Jsr) return std::nullopt;
+    return Alvo{TipoAlvo::Retorno, static_cast<uint16_t>(m.Reg[7] + TamanhoInstrucao(d)), m.Reg[6]};
+}
+
+bool Depurador::AlvoAtingido(uint16_t pc, uint16_t sp) const {
+    switch (FAlvo->Tipo) {
+    case TipoAlvo::Endereco: return pc == FAlvo->Endereco;
+    case TipoAlvo::Retorno: return pc == FAlvo->Endereco && sp >= FAlvo->Pilha;
+    case TipoAlvo::Saida: return FSaida && pc == *FSaida && sp > FAlvo->Pilha;
+    }
+    return false;
+}
+
 bool Depurador::TestaVigias(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) {
+    if (!TestaVigiasDoByte(m, pc, a)) return false;
+    if (FPulos == 0) return true;
+    --FPulos;
+    FParada.reset();
+    return false;
+}
+
+bool Depurador::TestaVigiasDoByte(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) {
     constexpr auto escrita = static_cast<uint8_t>(TipoVigia::Escrita);
     constexpr auto mudanca = static_cast<uint8_t>(TipoVigia::Mudanca);
     constexpr auto leitura = static_cast<uint8_t>(TipoVigia::Leitura);
@@ -99,6 +255,9 @@ void Depurador::LeLigados(const PainelFrontal& painel) {
     FLigados.PorInstrucao = FRastro != nullptr;
     FLigados.Atualiza = painel.AtualizarRegistradores();
     FLigados.Mapa = FMapa.get();
+    FLigados.Pontos = FMapaPontos.get();
+    FLigados.Alvo = FAlvo.has_value();
+    FLigados.Chamadas = FChamadasLigadas || (FAlvo && FAlvo->Tipo == TipoAlvo::Saida);
 }
 
 namespace {
@@ -164,7 +323,8 @@ struct Depurador::GanchoHistorico : nucleo::SemDepurador {
     template <class Painel>
     uint64_t Bomba(Maquina& m, Painel& painel) {
         const uint64_t n = G.Bomba(m, painel);
-        Troca = !G.D.FVigias.empty() || G.D.FRastro != nullptr || painel.AtualizarRegistradores();
+        Troca = !G.D.FVigias.empty() || G.D.FRastro != nullptr || painel.AtualizarRegistradores() ||
+                !G.D.FPontos.empty() || G.D.FChamadasLigadas;
         return n;
     }
     void FimDaBomba(const Maquina& m) { G.FimDaBomba(m); }
@@ -199,7 +359,22 @@ struct Depurador::Gancho {
         const bool vigia = Execucao && mapa && ToqueVigiado(mapa, c.Anotados) &&
                            D.TestaVigias(m, PC, c.Anotados);
         if (c.Aviso & nucleo::AvisoEscritaES) c.AnotaEscrita(m, static_cast<uint16_t>(c.EnderecoES));
+        if (L.Chamadas) {
+            uint8_t bytes[8];
+            std::memcpy(bytes, c.Mnem, 8);
+            D.NotaChamada(m, PC, bytes, c.PC, c.R[6]);
+        }
         return vigia;
+    }
+    KWARP16_INLINE bool ParaAqui(const Maquina&, const Cpu& c) {
+        if (L.Pontos && L.Pontos[c.PC]) return D.FNoPonto = true;
+        if (L.Alvo && D.AlvoAtingido(c.PC, c.R[6])) return D.FNoAlvo = true;
+        return false;
+    }
+    KWARP16_INLINE MotivoParada Motivo(MotivoParada m) const {
+        if (D.FNoPonto) return MotivoParada::Breakpoint;
+        if (D.FNoAlvo) return MotivoParada::Passo;
+        return m;
     }
     template <class Painel>
     KWARP16_INLINE bool Atualizar(const Painel&) const {
@@ -230,7 +405,9 @@ struct Depurador::Gancho {
     }
     KWARP16_INLINE void AntesDaInterrupcao(const Maquina& m) { Atendimentos = m.ContAtendimentos; }
     KWARP16_INLINE void DepoisDaInterrupcao(const Maquina& m) {
-        if (D.FRastro && m.ContAtendimentos != Atendimentos) D.FRastro->Interrupcao(m);
+        if (m.ContAtendimentos == Atendimentos) return;
+        if (D.FRastro) D.FRastro->Interrupcao(m);
+        if (L.Chamadas) D.NotaInterrupcao(m, PC);
     }
     void FimDaBomba(const Maquina& m) { G.FimDaBomba(m); }
     KWARP16_INLINE bool Sai() const { return false; }
@@ -253,7 +430,8 @@ MotivoParada Depurador::Roda(Maquina& m, PainelFrontal& painel) {
     LeLigados(painel);
     Gravador gravador(*this);
     uint64_t contagem = 1;
-    if (!FLigados.PorInstrucao && !FLigados.Mapa && !FLigados.Atualiza) {
+    if (!FLigados.PorInstrucao && !FLigados.Mapa && !FLigados.Atualiza && !FLigados.Pontos &&
+        !FLigados.Alvo && !FLigados.Chamadas) {
         GanchoHistorico gancho(gravador);
         const MotivoParada motivo = LacoRapido(m, painel, gancho);
         if (!gancho.Troca || !m.Rodando) {
@@ -268,6 +446,7 @@ MotivoParada Depurador::Roda(Maquina& m, PainelFrontal& painel) {
     const MotivoParada motivo = nucleo::LacoExecucao(m, painel, gancho, contagem);
     // The instruction a watchpoint stopped had no pump and no interrupt test after it.
     TerminaExecucao(m, FParada.has_value());
+    FAlvo.reset();
     return motivo;
 }
 

@@ -50,6 +50,35 @@ namespace nucleo {
 struct CpuDepuracao;
 }
 
+// Where a run that debugs the program is to stop besides the breakpoints: at an address
+// (run to the cursor), back in the caller of a JSR (step over: at Retorno with the stack
+// pointer at Pilha or above, so that a recursive call of the same subroutine does not stop
+// it), or out of the subroutine the PC is in (step out: after the RTS that takes the stack
+// pointer above Pilha, wherever it returns to).
+enum class TipoAlvo : uint8_t { Endereco, Retorno, Saida };
+struct Alvo {
+    TipoAlvo Tipo = TipoAlvo::Endereco;
+    uint16_t Endereco = 0; // Endereco, Retorno
+    uint16_t Pilha = 0;    // Retorno, Saida: the stack pointer when the command was given
+};
+
+// The target of a step over from the machine's PC: back after the JSR there; nothing when
+// the instruction at the PC is not a JSR (a step over is then a single step).
+std::optional<Alvo> AlvoPassarPorCima(const Maquina& m);
+// The target of a step out of the subroutine the PC is in.
+inline Alvo AlvoSairDaSubrotina(const Maquina& m) { return {TipoAlvo::Saida, 0, m.Reg[6]}; }
+
+// A call still live: a JSR whose return address, or an interrupt entry whose return state,
+// is still on the stack.
+struct Chamada {
+    uint16_t Origem = 0;  // the JSR, or the instruction the interrupt came after
+    uint16_t Destino = 0; // the subroutine, or the handler
+    uint16_t Retorno = 0; // where it returns to
+    uint16_t Pilha = 0;   // the stack pointer right after the entry pushed
+    bool Interrupcao = false;
+    bool operator==(const Chamada&) const = default;
+};
+
 class Depurador {
   public:
     static constexpr size_t LimiteHistoricoPadrao = size_t{64} << 20;
@@ -60,7 +89,10 @@ class Depurador {
     Depurador& operator=(const Depurador&) = delete;
 
     // True when runs and steps are to go through the Depurador.
-    bool Ativo() const { return FHistoricoLigado || !FVigias.empty() || FRastro != nullptr; }
+    bool Ativo() const {
+        return FHistoricoLigado || !FVigias.empty() || FRastro != nullptr || !FPontos.empty() ||
+               FAlvo.has_value() || FChamadasLigadas;
+    }
 
     // The history. Turning it off clears it. The limit is the memory it may take; when it
     // is reached the oldest instructions are dropped.
@@ -97,6 +129,40 @@ class Depurador {
     // The watchpoint that ended the last run, if one did.
     const std::optional<ParadaVigia>& UltimaParada() const { return FParada; }
 
+    // The watchpoint hits to let pass before one stops a run (counted across runs).
+    void DefinePulosVigias(uint64_t n) { FPulos = n; }
+    uint64_t PulosVigias() const { return FPulos; }
+
+    // Breakpoints besides the machine's own (Maquina::Breakpoint): a run stops before the
+    // instruction at any of them, with the breakpoint's reason, except before its first
+    // instruction (the run starts from a breakpoint it stopped at).
+    void AdicionaPonto(uint16_t endereco);
+    void RemovePonto(uint16_t endereco);
+    // Sets or clears; answers whether it is set now.
+    bool AlternaPonto(uint16_t endereco);
+    void LimpaPontos();
+    bool TemPonto(uint16_t endereco) const { return FMapaPontos && FMapaPontos[endereco]; }
+    // In increasing order.
+    const std::vector<uint16_t>& Pontos() const { return FPontos; }
+    // Whether the last run ended at one of them (and not at the machine's own).
+    bool ParouNoPonto() const { return FNoPonto; }
+
+    // Where the next run stops besides its breakpoints, for that run only.
+    void DefineAlvo(const Alvo& a) { FAlvo = a; }
+    void CancelaAlvo() { FAlvo.reset(); }
+    const std::optional<Alvo>& AlvoDefinido() const { return FAlvo; }
+    // Whether the last run ended at its target.
+    bool AtingiuAlvo() const { return FNoAlvo; }
+
+    // The calls still live, followed through every run and step while on (the outermost
+    // first). Turning it on or off, and Limpa, start from none; a call pushed below a stack
+    // pointer that has since gone above it is dropped.
+    void DefineChamadas(bool ligado);
+    bool ChamadasLigadas() const { return FChamadasLigadas; }
+    void LimpaChamadas() { FChamadas.clear(); }
+    // The live ones, for the machine's stack pointer now.
+    std::vector<Chamada> Chamadas(const Maquina& m) const;
+
     // The trace: every instruction of the following runs and steps goes to r (not owned);
     // nullptr ends it.
     void DefineRastro(Rastreador* r) { FRastro = r; }
@@ -115,6 +181,7 @@ class Depurador {
     void TerminaExecucao(const Maquina& m, bool passo);
     void RefazMapa();
     bool TestaVigias(const Maquina& m, uint16_t pc, const AcessosInstrucao& a);
+    bool TestaVigiasDoByte(const Maquina& m, uint16_t pc, const AcessosInstrucao& a);
 
     bool FHistoricoLigado = false;
     Historico FHistorico;
@@ -125,12 +192,29 @@ class Depurador {
 
     Rastreador* FRastro = nullptr;
 
+    uint64_t FPulos = 0;
+    std::vector<uint16_t> FPontos;
+    std::unique_ptr<uint8_t[]> FMapaPontos; // 1 at a breakpoint; null without any
+    bool FNoPonto = false;
+    std::optional<Alvo> FAlvo;
+    bool FNoAlvo = false;
+    std::optional<uint16_t> FSaida; // Saida: where the RTS that ends the subroutine went
+    bool FChamadasLigadas = false;
+    std::vector<Chamada> FChamadas;
+    void NotaChamada(const Maquina& m, uint16_t pc, const uint8_t* bytes, uint16_t novoPC,
+                     uint16_t sp);
+    void NotaInterrupcao(const Maquina& m, uint16_t origem);
+    bool AlvoAtingido(uint16_t pc, uint16_t sp) const;
+
     // What the loop of a run looks at after every instruction, read again after each pump
     // (the pump may change the settings).
     struct Ligados {
         bool PorInstrucao = false; // the trace: the Maquina kept up to date throughout
         bool Atualiza = false;     // the register refresh after every instruction
+        bool Chamadas = false;     // the calls followed, or a step out under way
+        bool Alvo = false;
         const uint8_t* Mapa = nullptr;
+        const uint8_t* Pontos = nullptr;
     };
     Ligados FLigados;
     void LeLigados(const PainelFrontal& painel);

@@ -139,5 +139,32 @@ TEST_F(Preparo, RotulosNasOpcoesDeEndereco) {
               "kwarp16-cli: número inválido em --pc: \"70000\" (esperado 0..65535 em decimal)\n");
 }
 
+// Several breakpoints, the first the machine's own; watch hits let pass with --skip.
+TEST_F(Preparo, VariosBreakpointsEPulosDeVigia) {
+    // The loop's store at laco+4 never comes before the last pass; laco is reached at once.
+    auto j = Json({"--breakpoint", "laco+4", "--breakpoint", "laco"});
+    EXPECT_EQ(j["stop"], "breakpoint");
+    EXPECT_EQ(j["R"][7], 12); // laco
+    EXPECT_EQ(j["R"][0], 0);
+    EXPECT_EQ(j["Breakpoint"], 16) << "the first is the machine's own";
+    // The second does not stop the run before its first instruction: from laco, the next
+    // time round.
+    j = Json({"--pc", "laco", "--set", "R1=vetor", "--set", "R2=3", "--breakpoint", "65535",
+              "--breakpoint", "laco"});
+    EXPECT_EQ(j["R"][7], 12);
+    EXPECT_EQ(j["R"][0], 1);
+    // Reads of the array: the third stops the run when two are let pass.
+    j = Json({"--watch", "vetor:vetor+5,r", "--skip", "2"});
+    EXPECT_EQ(j["stop"], "watch");
+    EXPECT_EQ(j["R"][0], 1 + 2 + 3);
+    EXPECT_EQ(j["watch"]["address"], 25); // vetor+4
+
+    auto r = Cli({"run", Fonte, "--skip", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--skip"), std::string::npos) << r.err;
+    r = Cli({"run", Fonte, "--breakpoint", "laco", "--breakpoint", "nada"});
+    EXPECT_EQ(r.err, "kwarp16-cli: rótulo desconhecido em --breakpoint: \"nada\"\n");
+}
+
 } // namespace
 } // namespace kwarp16

@@ -34,7 +34,8 @@ namespace {
 struct OpcoesRun {
     std::string Imagem;
     std::string Pc = "0";
-    std::optional<std::string> Breakpoint;
+    std::vector<std::string> Breakpoints;
+    std::optional<std::string> Pulos;
     bool Compat = false;
     bool Hexa = false;
     std::optional<std::string> MaxInstrucoes;
@@ -298,11 +299,17 @@ MotivoParada Passos(Maquina& m, PainelRunner& painel, uint64_t passos, uint64_t 
 
 int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     const bool dec = !o.Hexa;
-    int32_t pc = 0, bp = 65535;
+    int32_t pc = 0;
     if (!PodeSerRotulo(o.Pc) && !LeEnderecoCli(o.Pc, dec, nullptr, pc, ctx.Erro, "--pc")) return StatusUso;
-    if (o.Breakpoint && !PodeSerRotulo(*o.Breakpoint) &&
-        !LeEnderecoCli(*o.Breakpoint, dec, nullptr, bp, ctx.Erro, "--breakpoint"))
-        return StatusUso;
+    // The first breakpoint is the machine's own (the one the JSON reports), the others the
+    // Depurador's.
+    std::vector<int32_t> bps(o.Breakpoints.size(), 65535);
+    for (size_t i = 0; i < o.Breakpoints.size(); ++i)
+        if (!PodeSerRotulo(o.Breakpoints[i]) &&
+            !LeEnderecoCli(o.Breakpoints[i], dec, nullptr, bps[i], ctx.Erro, "--breakpoint"))
+            return StatusUso;
+    uint64_t pulos = 0;
+    if (o.Pulos && !LeContagem(*o.Pulos, dec, pulos, ctx.Erro, "--skip")) return StatusUso;
     // The timer ticks by instructions unless asked for real time, so that two runs of one
     // program give the same result, counters included.
     uint64_t limite = 100000000, passos = 0, periodo = o.TimerReal ? 0 : InstrucoesPorTickPadrao;
@@ -401,14 +408,15 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
         if (!LeTabelaSimbolosCli(*o.Simbolos, *montagem, ctx)) return StatusUso;
     }
     if (PodeSerRotulo(o.Pc) && !LeEnderecoCli(o.Pc, dec, montagem.get(), pc, ctx.Erro, "--pc")) return StatusUso;
-    if (o.Breakpoint && PodeSerRotulo(*o.Breakpoint) &&
-        !LeEnderecoCli(*o.Breakpoint, dec, montagem.get(), bp, ctx.Erro, "--breakpoint"))
-        return StatusUso;
+    for (size_t i = 0; i < o.Breakpoints.size(); ++i)
+        if (PodeSerRotulo(o.Breakpoints[i]) &&
+            !LeEnderecoCli(o.Breakpoints[i], dec, montagem.get(), bps[i], ctx.Erro, "--breakpoint"))
+            return StatusUso;
     for (size_t i = 0; i < o.Vigias.size(); ++i)
         if (PodeSerRotulo(o.Vigias[i]) && !LeVigia(o.Vigias[i], dec, montagem.get(), vigias[i], ctx.Erro))
             return StatusUso;
     m->Reg[7] = static_cast<uint16_t>(pc);
-    m->Breakpoint = static_cast<uint16_t>(bp);
+    m->Breakpoint = static_cast<uint16_t>(bps.empty() ? 65535 : bps[0]);
     // The machine set up as asked: registers, flags and bytes, labels of a source allowed.
     for (const std::string& a : o.Atribuicoes)
         if (!AplicaAtribuicao(a, dec, montagem.get(), *m, ctx.Erro)) return StatusUso;
@@ -421,12 +429,15 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     // The debugging loop only when asked for: without these options the run takes the fast
     // loop.
     std::unique_ptr<Depurador> depurador;
-    if (o.Voltar || !vigias.empty() || o.Rastro || o.Avisos) depurador = std::make_unique<Depurador>();
+    if (o.Voltar || !vigias.empty() || o.Rastro || o.Avisos || bps.size() > 1)
+        depurador = std::make_unique<Depurador>();
     if (o.Voltar) {
         depurador->DefineLimiteHistorico(static_cast<size_t>(megasHistorico) << 20);
         depurador->DefineHistorico(true);
     }
     for (const Vigia& v : vigias) depurador->AdicionaVigia(v);
+    if (!vigias.empty()) depurador->DefinePulosVigias(pulos);
+    for (size_t i = 1; i < bps.size(); ++i) depurador->AdicionaPonto(static_cast<uint16_t>(bps[i]));
     // The trace file is opened once the image is loaded, as --save writes: a named pipe
     // without a reader is an error, never a wait.
     std::unique_ptr<ArquivoRastro> rastro;
@@ -573,7 +584,11 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
                     "or a source to assemble (any other file)")
         ->required();
     sub->add_option("--pc", o->Pc, "initial PC (default 0); a number, or a label of the source or of --symbols, with +N or -N");
-    sub->add_option("--breakpoint", o->Breakpoint, "breakpoint address (default 65535); a number or a label");
+    sub->add_option("--breakpoint", o->Breakpoints,
+                    "breakpoint address (default 65535); a number or a label; repeatable: the run "
+                    "stops before the instruction at any of them (the second and later ones do not "
+                    "stop it before its first instruction)")
+        ->allow_extra_args(false);
     sub->add_flag("--warnings", o->Avisos,
                   "report what a teacher would warn about, without changing the run: executing "
                   "bytes nothing wrote, storing into the program's instructions, reading data "
@@ -608,11 +623,14 @@ std::function<int(ContextoCli&)> RegistraRun(CLI::App& app) {
                     "memory the history of --back may take, in MiB (default 64, at most 4096); the "
                     "oldest instructions are dropped beyond it")
         ->needs(voltar);
-    sub->add_option("--watch", o->Vigias,
+    auto* vigia = sub->add_option("--watch", o->Vigias,
                     "stop the run after an instruction that reads (r), writes (w, the default) "
                     "or changes (c) a byte of A..B, given as A[:B][,r|w|c] (numbers or labels); "
                     "repeatable; steps ignore it")
         ->allow_extra_args(false);
+    sub->add_option("--skip", o->Pulos,
+                    "let the first N watchpoint hits pass: the run stops at the N+1th (default 0)")
+        ->needs(vigia);
     auto* rastro = sub->add_option(
         "--trace", o->Rastro,
         "write one line per executed instruction, typed character and interrupt entry to FILE");

@@ -69,6 +69,11 @@ struct SemDepurador {
     KWARP16_INLINE bool Sai() const { return false; }
     // Whether a watchpoint ended the run.
     KWARP16_INLINE bool Vigiou() const { return false; }
+    // After an instruction and what followed it, whether the run is to stop before the
+    // instruction at the PC (a breakpoint of the hook's own, a target reached); and why the
+    // run ended, given the machine's reason.
+    KWARP16_INLINE bool ParaAqui(const Maquina&, const Cpu&) { return false; }
+    KWARP16_INLINE MotivoParada Motivo(MotivoParada m) const { return m; }
     // Whether the run stops at the breakpoint (the history's replay runs past it).
     static constexpr bool ParaNoBreakpoint = true;
 };
@@ -156,11 +161,13 @@ KWARP16_INLINE MotivoParada LacoExecucao(Maquina& m, Painel& painel, Gancho& g,
         } else {
             g.Curto(m, c);
         }
+        if (g.ParaAqui(m, c)) [[unlikely]]
+            break;
     }
     Salva(m, c);
     if (g.Vigiou()) return MotivoParada::Watchpoint;
     if (m.Reg[7] == m.Breakpoint) return MotivoParada::Breakpoint;
-    return m.Parada;
+    return g.Motivo(m.Parada);
 }
 
 // A single step: one instruction with the Maquina up to date before and after. Tests no
