@@ -4,6 +4,7 @@
 #include "files/ArquivoFonte.h"
 #include "files/ArquivoMemoria.h"
 #include "files/ArquivoSistema.h"
+#include "machine/Depuracao.h"
 #include "machine/Maquina.h"
 #include "machine/Painel.h"
 #include "ui/MontagemPrograma.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,6 +25,8 @@
 #include <QTextBlock>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kwarp16 {
 
@@ -43,6 +47,9 @@ class MargemFonte : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* e) override { FEditor->PintaMargem(e); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) FEditor->ClicaMargem(e->position().toPoint().y());
+    }
     bool event(QEvent* e) override {
         if (e->type() == QEvent::ToolTip) {
             auto* h = static_cast<QHelpEvent*>(e);
@@ -177,6 +184,12 @@ void TEditorFonte::PintaMargem(QPaintEvent* evento) {
     while (bloco.isValid() && topo <= evento->rect().bottom()) {
         const int linha = bloco.blockNumber() + 1;
         if (bloco.isVisible() && topo + altura >= evento->rect().top()) {
+            if (FPontos.count(linha)) {
+                p.setBrush(QColor(210, 30, 30));
+                p.setPen(QColor(120, 0, 0));
+                const int d = std::min(marca - 2, altura - 4);
+                p.drawEllipse(1, topo + (altura - d) / 2, d, d);
+            }
             if (FErros.count(linha)) {
                 p.setBrush(QColor(200, 0, 0));
                 p.setPen(Qt::NoPen);
@@ -219,6 +232,16 @@ void TEditorFonte::DefineLinhaAtual(int linha) {
             }
         }
     }
+}
+
+void TEditorFonte::DefinePontos(std::set<int> linhas) {
+    FPontos = std::move(linhas);
+    FMargem->update();
+}
+
+void TEditorFonte::ClicaMargem(int y) {
+    const QTextCursor c = cursorForPosition(QPoint(0, y));
+    emit CliqueMargem(c.blockNumber() + 1);
 }
 
 QString TEditorFonte::DicaDaLinha(int linha) const {
@@ -291,6 +314,7 @@ TFonteForm::TFonteForm(Maquina& m, Dialogos& dialogos, TMontagemPrograma& montag
         const QString dica = FEditor->DicaDaLinha(FEditor->textCursor().blockNumber() + 1);
         if (!dica.isEmpty()) FSituacao->setText(dica);
     });
+    connect(FEditor, &TEditorFonte::CliqueMargem, this, [this](int linha) { AlternaPonto(linha); });
     const QFontMetrics letras(FEditor->font());
     resize(letras.horizontalAdvance(QString(90, QLatin1Char('m'))), letras.height() * 32);
     AtualizaTitulo();
@@ -331,6 +355,64 @@ void TFonteForm::Mostra(const std::string& caminho, const std::string& texto) {
     FSituacao->clear();
     Observa();
     AtualizaTitulo();
+    AdotaMontagem();
+}
+
+void TFonteForm::AdotaMontagem() {
+    if (FArquivo.empty() || FArquivo != FMontagem.Arquivo() || !FMontagem.Carregou() ||
+        FEditor->document()->isModified() || FTextoNoDisco != FMontagem.TextoCarregado())
+        return;
+    FMontada = FMontagem.Carregada();
+    FMapa = FMontagem.Mapa();
+    FTemMapa = true;
+    AtualizaPontos();
+    MostraPC();
+}
+
+std::optional<uint16_t> TFonteForm::EnderecoDaLinha(int linha) const {
+    if (!FTemMapa) return std::nullopt;
+    const ComandoMontado* melhor = nullptr;
+    for (const ComandoMontado& c : FMontada.Comandos)
+        if (c.Instrucao && c.Linha >= linha && (!melhor || c.Linha < melhor->Linha)) melhor = &c;
+    if (!melhor) return std::nullopt;
+    return static_cast<uint16_t>(melhor->Endereco);
+}
+
+int TFonteForm::LinhaDoCursor() const { return FEditor->textCursor().blockNumber() + 1; }
+
+bool TFonteForm::AlternaPonto(int linha) {
+    const auto endereco = EnderecoDaLinha(linha);
+    if (!FDepurador || !endereco) {
+        FSituacao->setText(FTemMapa ? QStringLiteral("Linha %1: não há instrução nesta linha nem depois dela.").arg(linha)
+                                    : QStringLiteral("Monte e carregue o programa (F5) para pôr breakpoints nas linhas."));
+        return false;
+    }
+    const bool posto = FDepurador->AlternaPonto(*endereco);
+    FSituacao->setText((posto ? QStringLiteral("Breakpoint posto na linha %1 (endereço %2).")
+                              : QStringLiteral("Breakpoint tirado da linha %1 (endereço %2)."))
+                           .arg(FMapa.Linha(*endereco))
+                           .arg(*endereco));
+    AtualizaPontos();
+    emit PontosMudaram();
+    return true;
+}
+
+void TFonteForm::AtualizaPontos() {
+    std::set<int> linhas;
+    if (FTemMapa && FDepurador)
+        for (const uint16_t a : FDepurador->Pontos())
+            if (const int l = FMapa.Linha(a); l > 0 && FMapa.InicioInstrucao(a)) linhas.insert(l);
+    FEditor->DefinePontos(std::move(linhas));
+}
+
+bool TFonteForm::MostraEndereco(uint16_t endereco) {
+    const int linha = FTemMapa ? FMapa.Linha(endereco) : 0;
+    if (linha == 0) return false;
+    const QTextBlock b = FEditor->document()->findBlockByNumber(linha - 1);
+    if (!b.isValid()) return false;
+    FEditor->setTextCursor(QTextCursor(b));
+    FEditor->centerCursor();
+    return true;
 }
 
 bool TFonteForm::Salva() {
@@ -379,12 +461,24 @@ void TFonteForm::MontaECarrega() {
     // list of errors from Montar Programa, as the menu would do it.
     MontagemFonte m = MontaFonte(U(FEditor->toPlainText()), FMaquina.ModoCompatibilidade);
     MarcaErros(m);
+    // The breakpoints stay on their lines, wherever the lines' instructions now are.
+    std::vector<int> linhas;
+    if (m.Ok() && FTemMapa && FDepurador)
+        for (const uint16_t a : std::vector<uint16_t>(FDepurador->Pontos()))
+            if (FMapa.InicioInstrucao(a)) {
+                linhas.push_back(FMapa.Linha(a));
+                FDepurador->RemovePonto(a);
+            }
     FMontagem.MontaArquivo(FArquivo);
     if (m.Ok()) {
         FMapa = MapaFonte(m);
         FMontada = std::move(m);
         FTemMapa = true;
+        for (const int l : linhas)
+            if (const auto a = EnderecoDaLinha(l)) FDepurador->AdicionaPonto(*a);
+        if (!linhas.empty()) emit PontosMudaram();
     }
+    AtualizaPontos();
     MostraPC();
 }
 

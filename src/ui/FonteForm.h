@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 class QFileSystemWatcher;
@@ -23,6 +25,7 @@ class QLineEdit;
 namespace kwarp16 {
 
 struct Maquina;
+class Depurador;
 class Dialogos;
 class TMontagemPrograma;
 
@@ -48,8 +51,13 @@ class TEditorFonte : public QPlainTextEdit {
     // The line of the instruction at the PC (1-based), 0 for none.
     void DefineLinhaAtual(int linha);
     int LinhaAtual() const { return FLinhaAtual; }
+    // The lines with a breakpoint (1-based), marked in the margin.
+    void DefinePontos(std::set<int> linhas);
+    const std::set<int>& Pontos() const { return FPontos; }
     // The tooltip of a line's margin: its error, if any.
     QString DicaDaLinha(int linha) const;
+    // A click in the margin at y (in the margin's coordinates).
+    void ClicaMargem(int y);
     int LarguraMargem() const;
     void PintaMargem(QPaintEvent* evento);
 
@@ -58,6 +66,8 @@ class TEditorFonte : public QPlainTextEdit {
     void PedeMontagem(); // F5
     void PedeSalvar();   // Ctrl+S
     void PedeBusca();    // Ctrl+F
+    // A click in the margin beside a line.
+    void CliqueMargem(int linha);
 
   protected:
     void resizeEvent(QResizeEvent* evento) override;
@@ -68,6 +78,7 @@ class TEditorFonte : public QPlainTextEdit {
     void Realca();
     QWidget* FMargem;
     std::map<int, std::string> FErros;
+    std::set<int> FPontos;
     int FLinhaAtual = 0;
 };
 
@@ -86,10 +97,35 @@ class TFonteForm : public QWidget {
     void MontaECarrega();
     // Marks the line of the instruction at the PC, from the last assembly's map.
     void MostraPC();
+    // Takes the assembly Montar Programa loaded last as this window's, when it was made from
+    // the text this window shows.
+    void AdotaMontagem();
+    // The breakpoints: those of d (not owned), marked on their lines.
+    void DefineDepurador(Depurador* d) { FDepurador = d; }
+    // The address where a line's breakpoint goes: the first instruction the line assembled,
+    // or, for a line without one, the next line's; nothing without an assembly or past the
+    // last instruction.
+    std::optional<uint16_t> EnderecoDaLinha(int linha) const;
+    // The line (1-based) of the text cursor.
+    int LinhaDoCursor() const;
+    // Sets or clears the breakpoint of a line; false, said in the window, when it has no
+    // address.
+    bool AlternaPonto(int linha);
+    // The margin's marks from the Depurador's breakpoints.
+    void AtualizaPontos();
+    // The cursor on the line of an address (scrolled into view); false when no line of the
+    // assembly made it.
+    bool MostraEndereco(uint16_t endereco);
+    // The last assembly's map while the window has one.
+    const MapaFonte* Mapa() const { return FTemMapa ? &FMapa : nullptr; }
 
     const std::string& Arquivo() const { return FArquivo; }
     TEditorFonte* Editor() const { return FEditor; }
     QString Situacao() const;
+
+  signals:
+    // A breakpoint was set or cleared here.
+    void PontosMudaram();
 
   protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -115,6 +151,7 @@ class TFonteForm : public QWidget {
     MontagemFonte FMontada;    // the last assembly loaded from this window
     MapaFonte FMapa;
     bool FTemMapa = false;
+    Depurador* FDepurador = nullptr;
 };
 
 } // namespace kwarp16

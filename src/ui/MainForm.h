@@ -38,6 +38,7 @@ class TLcd;
 class TLed;
 class TMontagemPrograma;
 class TFonteForm;
+class TChamadasForm;
 class TProgramaForm;
 class TReferenciaForm;
 class TSalvarTextoForm;
@@ -134,6 +135,15 @@ class TMainForm : public QMainWindow {
     void MnuExecWatchpointsClick();
     void MnuExecGravarRastroClick();
     void MnuExecLimiteRastroClick();
+    // Debugging by the program's structure: step over a JSR, step out of the subroutine, run
+    // to the cursor (the Fonte window's line, or the Programa window's row), the breakpoints
+    // there and their list, the calls still live.
+    void MnuExecPassarPorCimaClick();
+    void MnuExecSairSubrotinaClick();
+    void MnuExecRodarAteCursorClick();
+    void MnuExecAlternarBreakpointClick();
+    void MnuExecBreakpointsClick();
+    void MnuVisualizarChamadasClick();
     // The machine was changed by hand or by a command, not by instructions: the history no
     // longer leads back from it.
     void MaquinaAlterada();
@@ -192,6 +202,22 @@ class TMainForm : public QMainWindow {
     void AtualizaItensHistorico();
     void TerminaRastro();
     void EntregaRastro();
+    // The address the cursor commands act on: the Fonte window's line when it is the active
+    // window, else the Programa window's row; nothing (said) when the line has none.
+    std::optional<uint16_t> EnderecoDoCursor();
+    // The keyboard where a command leaves it.
+    void ConcluiComando();
+    // A run that ends at a target of the Depurador, or a single step.
+    void RodaAteAlvo(const Alvo& alvo);
+    // After a breakpoint was set or cleared anywhere.
+    void PontosMudaram();
+    // Shows an address: its row in the Programa window, its line in the Fonte window.
+    void VaiPara(uint16_t endereco);
+    // The calls are followed while the Fonte window or the Pilha de Chamadas is open.
+    void AcompanhaChamadas();
+    void AtualizaChamadas();
+    QPointer<TChamadasForm> FChamadas;
+    bool FChamadasDesdeACarga = false; // followed since the program was last loaded
 
     Maquina& FMaquina;
     Dialogos& FDialogos;

@@ -18,6 +18,9 @@ void TMainForm::DefineSalvarTexto(TSalvarTextoForm* salvarTexto) { FSalvarTexto 
 
 void TMainForm::MnuArqCarregarClick() {
     Altera([this] { ComandoCarregar(FMaquina, FPainel, FDialogos, FArquivos); });
+    FDepurador.LimpaChamadas();
+    FChamadasDesdeACarga = FDepurador.ChamadasLigadas();
+    AtualizaChamadas();
 }
 
 void TMainForm::AbreArquivo(const std::string& caminho) {

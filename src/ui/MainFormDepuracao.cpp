@@ -3,12 +3,18 @@
 #include "codetools/Numeros.h"
 #include "files/ArquivoMemoria.h"
 #include "machine/Maquina.h"
+#include "machine/FormatoNumero.h"
+#include "ui/Companheiras.h"
+#include "ui/FonteForm.h"
+#include "ui/ListasDepuracao.h"
 #include "ui/MainForm.h"
+#include "ui/MontagemPrograma.h"
 #include "ui/PainelQt.h"
 #include "ui/ProgramaForm.h"
 #include "ui/VigiasForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSettings>
 
 namespace kwarp16 {
@@ -91,7 +97,7 @@ void TMainForm::VoltaPassos(size_t n) {
     FPainel.ApontaEndereco(FMaquina.Reg[7]);
     AtualizaTudo();
     AtualizaItensHistorico();
-    FPainel.ConcluiComando();
+    ConcluiComando();
 }
 
 void TMainForm::MnuExecVoltarPassoClick() {
@@ -181,6 +187,122 @@ void TMainForm::EntregaRastro() {
 void TMainForm::TerminaRastro() {
     FDepurador.DefineRastro(nullptr);
     FRastro.reset();
+}
+
+// Debugging by the program's structure.
+
+void TMainForm::ConcluiComando() {
+    // Run and step commands given from the Fonte window leave the keyboard there, in the
+    // text; from anywhere else, in the program window's entry field.
+    if (!(FFonte && QApplication::activeWindow() == FFonte)) FPainel.ConcluiComando();
+}
+
+std::optional<uint16_t> TMainForm::EnderecoDoCursor() {
+    if (FFonte && QApplication::activeWindow() == FFonte) {
+        const int linha = FFonte->LinhaDoCursor();
+        const auto endereco = FFonte->EnderecoDaLinha(linha);
+        if (!endereco)
+            MostraMensagem(FFonte->Mapa() ? QStringLiteral("Linha %1: não há instrução nesta linha nem depois dela.").arg(linha)
+                                          : QStringLiteral("Monte e carregue o programa na janela Fonte (F5) primeiro."));
+        return endereco;
+    }
+    if (FPrograma && FPrograma->LinhaAtual() >= 1) return static_cast<uint16_t>(FPrograma->LinhaAtual() - 1);
+    return std::nullopt;
+}
+
+void TMainForm::RodaAteAlvo(const Alvo& alvo) {
+    if (FMaquina.Rodando) return;
+    FDepurador.DefineAlvo(alvo);
+    MnuExecRodarClick();
+    FDepurador.CancelaAlvo();
+    if (!FMaquina.Rodando) FPainel.ApontaEndereco(FMaquina.Reg[7]);
+}
+
+void TMainForm::MnuExecPassarPorCimaClick() {
+    if (FMaquina.Rodando) return;
+    if (const auto alvo = AlvoPassarPorCima(FMaquina))
+        RodaAteAlvo(*alvo);
+    else
+        MnuExecPassoClick();
+}
+
+void TMainForm::MnuExecSairSubrotinaClick() {
+    if (FMaquina.Rodando) return;
+    RodaAteAlvo(AlvoSairDaSubrotina(FMaquina));
+}
+
+void TMainForm::MnuExecRodarAteCursorClick() {
+    if (FMaquina.Rodando) return;
+    if (const auto endereco = EnderecoDoCursor()) RodaAteAlvo({TipoAlvo::Endereco, *endereco, 0});
+}
+
+void TMainForm::MnuExecAlternarBreakpointClick() {
+    if (FFonte && QApplication::activeWindow() == FFonte) {
+        FFonte->AlternaPonto(FFonte->LinhaDoCursor());
+        return;
+    }
+    const auto endereco = EnderecoDoCursor();
+    if (!endereco) return;
+    const QString n = QString::fromStdString(FormataNumero(*endereco, FMaquina.BaseDecimal));
+    MostraMensagem(FDepurador.AlternaPonto(*endereco) ? QStringLiteral("Breakpoint posto em %1.").arg(n)
+                                                      : QStringLiteral("Breakpoint tirado de %1.").arg(n));
+    PontosMudaram();
+}
+
+void TMainForm::MnuExecBreakpointsClick() {
+    TPontosForm dialogo(
+        FDepurador, FMaquina,
+        [this](uint16_t a) {
+            const QString n = QString::fromStdString(FormataNumero(a, FMaquina.BaseDecimal));
+            const std::string dica = FMontagem->Dica(a);
+            return dica.empty() ? n : n + QStringLiteral("   ") + QString::fromStdString(dica);
+        },
+        this);
+    connect(&dialogo, &TPontosForm::Mudaram, this, [this] {
+        if (FPrograma) FPrograma->AtualizaCampoBreakpoint();
+        PontosMudaram();
+    });
+    connect(&dialogo, &TPontosForm::Vai, this, &TMainForm::VaiPara);
+    dialogo.exec();
+}
+
+void TMainForm::PontosMudaram() {
+    if (FFonte) FFonte->AtualizaPontos();
+}
+
+void TMainForm::VaiPara(uint16_t endereco) {
+    FPainel.ApontaEndereco(endereco);
+    if (FFonte && FFonte->isVisible()) FFonte->MostraEndereco(endereco);
+}
+
+void TMainForm::MnuVisualizarChamadasClick() {
+    if (!FChamadas) {
+        FChamadas = new TChamadasForm(
+            FDepurador, FMaquina,
+            [this](uint16_t a) {
+                const QString n = QString::fromStdString(FormataNumero(a, FMaquina.BaseDecimal));
+                const std::string dica = FMontagem->Dica(a);
+                return dica.empty() ? n : n + QStringLiteral(" (") + QString::fromStdString(dica) + QStringLiteral(")");
+            },
+            this);
+        connect(FChamadas, &TChamadasForm::Vai, this, &TMainForm::VaiPara);
+        PosicionaCompanheira(*FChamadas, {FChamadas->size(), QSize(FChamadas->width() * 3 / 4, FChamadas->height() * 2 / 3)});
+    }
+    FChamadas->show();
+    FChamadas->raise();
+    AcompanhaChamadas();
+    AtualizaChamadas();
+}
+
+void TMainForm::AcompanhaChamadas() {
+    const bool ligar = (FFonte && FFonte->isVisible()) || (FChamadas && FChamadas->isVisible());
+    if (ligar == FDepurador.ChamadasLigadas()) return;
+    FDepurador.DefineChamadas(ligar);
+    FChamadasDesdeACarga = false;
+}
+
+void TMainForm::AtualizaChamadas() {
+    if (FChamadas && FChamadas->isVisible()) FChamadas->Preenche(FChamadasDesdeACarga);
 }
 
 } // namespace kwarp16

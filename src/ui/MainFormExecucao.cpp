@@ -8,6 +8,7 @@
 #include "machine/Execucao.h"
 #include "machine/Maquina.h"
 #include "ui/Aparencia.h"
+#include "ui/FonteForm.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramaForm.h"
 
@@ -107,23 +108,31 @@ void TMainForm::keyPressEvent(QKeyEvent* evento) {
 
 void TMainForm::MnuExecRodarClick() {
     const bool inicia = !FMaquina.Rodando; // not a stop request made from inside a run
+    // During the run the main window takes the keyboard (typed characters reach the
+    // program); a run started from the Fonte window gives it back there when it ends.
+    const bool daFonte = FFonte && QApplication::activeWindow() == FFonte;
+    if (inicia) AcompanhaChamadas();
     FPainel.Roda();
     if (inicia) {
         AtualizaItensHistorico();
         EntregaRastro();
+        AtualizaChamadas();
+        if (daFonte && !FMaquina.Rodando && FFonte) FFonte->activateWindow();
     }
     // The run that ended here (not a stop request made from inside it) leaves the keyboard
     // in the program window's entry field.
-    if (!FMaquina.Rodando) FPainel.ConcluiComando();
+    if (!FMaquina.Rodando) ConcluiComando();
 }
 
 void TMainForm::MnuExecPassoClick() {
+    AcompanhaChamadas();
     ExecutaInstrucao(FMaquina, FPainel, &FDepurador);
     EntregaRastro();
     FPainel.ApontaEndereco(FMaquina.Reg[7]);
     AtualizaTudo();
     AtualizaItensHistorico();
-    FPainel.ConcluiComando();
+    AtualizaChamadas();
+    ConcluiComando();
 }
 
 void TMainForm::MnuExecAlterarPCClick() {

@@ -59,15 +59,22 @@ void TMainForm::SelecionaMontado(int endereco) {
     // Also a reassembly on its own, when the source changed on disk.
     MaquinaAlterada();
     if (endereco >= 0) FPainel.ApontaEndereco(endereco);
+    FDepurador.LimpaChamadas();
+    FChamadasDesdeACarga = FDepurador.ChamadasLigadas();
     // The source assembled is the one the Fonte window holds, unless it holds edits of another.
     TFonteForm& fonte = Fonte();
     if (fonte.Arquivo() != FMontagem->Arquivo() && !fonte.Editor()->document()->isModified())
         fonte.Abre(FMontagem->Arquivo());
+    else
+        fonte.AdotaMontagem();
+    AtualizaChamadas();
 }
 
 TFonteForm& TMainForm::Fonte() {
     if (!FFonte) {
         FFonte = new TFonteForm(FMaquina, FDialogos, *FMontagem, this);
+        FFonte->DefineDepurador(&FDepurador);
+        connect(FFonte, &TFonteForm::PontosMudaram, this, &TMainForm::PontosMudaram);
         PosicionaCompanheira(*FFonte, {FFonte->size(), QSize(FFonte->width(), FFonte->height() * 2 / 3),
                                        QSize(FFonte->width() * 2 / 3, FFonte->height() / 2)});
     }
@@ -76,6 +83,7 @@ TFonteForm& TMainForm::Fonte() {
 
 void TMainForm::MnuVisualizarFonteClick() {
     TFonteForm& fonte = Fonte();
+    fonte.AtualizaPontos();
     fonte.MostraPC();
     fonte.show();
     fonte.raise();
@@ -159,6 +167,9 @@ void TMainForm::ConstroiMenu() {
         {Vis, "MnuVisualizarFonte", "&Fonte", "Ctrl+E",
          "Exibe a janela do programa fonte", N, true,
          &TMainForm::MnuVisualizarFonteClick, nullptr},
+        {Vis, "MnuVisualizarChamadas", "Pil&ha de Chamadas", "Ctrl+K",
+         "Exibe as chamadas de sub-rotina ainda ativas", N, true,
+         &TMainForm::MnuVisualizarChamadasClick, nullptr},
         {Vis, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
         {Vis, "MnuVisualizarMnemRelat", "Mnemônicos &relativos", "F2",
          "Interpreta os mnemônicos a partir do início da janela", Marca::Marcada, false,
@@ -168,6 +179,15 @@ void TMainForm::ConstroiMenu() {
          &TMainForm::MnuExecRodarClick, &TMainForm::MnuExecRodar},
         {Exec, "MnuExecPasso", "Pa&sso", "F8", "Executa o programa passo a passo", N, true,
          &TMainForm::MnuExecPassoClick, nullptr},
+        {Exec, "MnuExecPassarPorCima", "Passar por &Cima", "Ctrl+F8",
+         "Um passo; um JSR roda inteiro, como um só passo", N, true,
+         &TMainForm::MnuExecPassarPorCimaClick, nullptr},
+        {Exec, "MnuExecSairSubrotina", "Sair da Su&b-rotina", "Ctrl+Shift+F8",
+         "Roda até o RTS que volta da sub-rotina atual", N, true,
+         &TMainForm::MnuExecSairSubrotinaClick, nullptr},
+        {Exec, "MnuExecRodarAteCursor", "Rodar até o C&ursor", "F4",
+         "Roda até o cursor da janela Fonte ou do programa",
+         N, true, &TMainForm::MnuExecRodarAteCursorClick, nullptr},
         {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
         // Ctrl+P belongs to Carga Parcial: Alterar PC has a key of its own.
         {Exec, "MnuExecAlterarPC", "&Alterar &PC...", "Ctrl+Shift+P", "Altera o conteúdo do PC",
@@ -213,6 +233,12 @@ void TMainForm::ConstroiMenu() {
         {Exec, "MnuExecLimiteRastro", "Li&mite do Rastro...", "",
          "Quantas linhas o próximo rastro guarda", N, true,
          &TMainForm::MnuExecLimiteRastroClick, nullptr},
+        {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
+        {Exec, "MnuExecAlternarBreakpoint", "Alternar Brea&kpoint", "Ctrl+B",
+         "Põe ou tira o breakpoint da linha do cursor",
+         N, true, &TMainForm::MnuExecAlternarBreakpointClick, nullptr},
+        {Exec, "MnuExecBreakpoints", "L&ista de Breakpoints...", "Ctrl+Shift+B",
+         "Lista e remove os breakpoints", N, true, &TMainForm::MnuExecBreakpointsClick, nullptr},
 
         {Ajuda, "MnuHelpSobre", "&Sobre...", "", "Informações sobre o programa", N, true,
          &TMainForm::MnuHelpSobreClick, nullptr},

@@ -34,6 +34,12 @@ class TMontagemPrograma : public QObject {
     // What the last source loaded says of an address: "laco+4 — linha 12: ADD (R1)+, R0",
     // while memory there still holds the bytes that line made; empty otherwise.
     std::string Dica(uint16_t endereco) const;
+    // The last source loaded: its assembly (with its labels), its map and its text; empty
+    // before the first.
+    bool Carregou() const { return !FCarregada.Imagem.empty(); }
+    const MontagemFonte& Carregada() const { return FCarregada; }
+    const MapaFonte& Mapa() const { return FMapa; }
+    const std::string& TextoCarregado() const { return FTextoCarregado; }
 
   public slots:
     void MnuArqMontarClick();   // choose a source, then assemble it

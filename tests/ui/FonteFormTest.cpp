@@ -2,6 +2,12 @@
 // line of the PC while stepping, a file changed by another editor, and the colours.
 #include "JanelaPrincipal.h"
 #include "ui/FonteForm.h"
+#include "ui/ListasDepuracao.h"
+#include "ui/ProgramaForm.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QTextBlock>
 #include <QTextLayout>
@@ -143,6 +149,109 @@ TEST_F(Fonte, MontarProgramaAbreAFonteNaJanela) {
     for (const QWidget* w : {static_cast<const QWidget*>(Form.get()), static_cast<const QWidget*>(Programa.get()),
                              static_cast<const QWidget*>(Dados.get()), static_cast<const QWidget*>(Display.get())})
         EXPECT_FALSE(f->frameGeometry().intersects(w->frameGeometry())) << w->windowTitle().toStdString();
+}
+
+// Breakpoints on lines (a click in the margin, Ctrl+B), the call stack, step out, step over
+// and run to the cursor, as a student uses them.
+TEST_F(Fonte, BreakpointsNasLinhasEPassosDeSubrotina) {
+    TFonteForm* f = DigitaEMonta(QStringLiteral("        MOV #pilha, SP\n"   // 1
+                                                "        JSR PC, conta\n"    // 2
+                                                "        JSR PC, conta\n"    // 3
+                                                "        HLT\n"              // 4
+                                                "conta:  INC R1\n"           // 5
+                                                "        NOP\n"              // 6
+                                                "        RTS PC\n"           // 7
+                                                "        .space 16\n"        // 8
+                                                "pilha:\n"));                // 9
+    ASSERT_TRUE(f->Mapa());
+    auto endereco = [&](int linha) { return *f->EnderecoDaLinha(linha); };
+    EXPECT_FALSE(f->EnderecoDaLinha(8)) << "data, and no instruction after it";
+
+    // A click in the margin beside line 6.
+    TEditorFonte* e = f->Editor();
+    const int y = e->cursorRect(QTextCursor(e->document()->findBlockByNumber(5))).center().y();
+    QWidget* margem = e->childAt(QPoint(2, y));
+    ASSERT_TRUE(margem);
+    QTest::mouseClick(margem, Qt::LeftButton, Qt::NoModifier, QPoint(2, y));
+    EXPECT_EQ(e->Pontos(), std::set<int>{6});
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Acao("MnuExecRodar")->trigger();
+    EXPECT_EQ(M->Reg[7], endereco(6));
+    EXPECT_EQ(e->LinhaAtual(), 6);
+    EXPECT_EQ(M->Reg[1], 1);
+
+    // The call stack: conta, called from line 2; a double click shows the caller.
+    Acao("MnuVisualizarChamadas")->trigger();
+    auto* lista = Form->findChild<QListWidget*>(QStringLiteral("ListaChamadas"));
+    ASSERT_TRUE(lista && lista->isVisible());
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_NE(lista->item(0)->text().indexOf(QStringLiteral("conta")), -1) << lista->item(0)->text().toStdString();
+    EXPECT_NE(lista->item(0)->text().indexOf(QStringLiteral("linha 2")), -1) << lista->item(0)->text().toStdString();
+    emit lista->itemActivated(lista->item(0));
+    EXPECT_EQ(Programa->LinhaAtual() - 1, endereco(2));
+    EXPECT_EQ(e->textCursor().blockNumber() + 1, 2);
+
+    // Out of conta: back after the first JSR, the stack empty.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Acao("MnuExecSairSubrotina")->trigger();
+    EXPECT_EQ(M->Reg[7], endereco(3));
+    EXPECT_EQ(e->LinhaAtual(), 3);
+    EXPECT_EQ(lista->item(0)->text(), QStringLiteral("(nenhuma chamada ativa)"));
+
+    // Ctrl+B on line 6 in the Fonte window clears it; step over the second JSR runs it all.
+    QTest::qWait(20); // the keyboard went to the program window's field: the user comes back
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    e->setTextCursor(QTextCursor(e->document()->findBlockByNumber(5)));
+    Acao("MnuExecAlternarBreakpoint")->trigger();
+    EXPECT_TRUE(e->Pontos().empty());
+    Acao("MnuExecPassarPorCima")->trigger();
+    EXPECT_EQ(M->Reg[7], endereco(4));
+    EXPECT_EQ(M->Reg[1], 2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f)) << "a run given from the Fonte window gives it back the keyboard";
+
+    // Run to the cursor's line, from the start again.
+    Acao("MnuExecZerarPC")->trigger();
+    QTest::qWait(20);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    e->setTextCursor(QTextCursor(e->document()->findBlockByNumber(6)));
+    Acao("MnuExecRodarAteCursor")->trigger();
+    EXPECT_EQ(M->Reg[7], endereco(7));
+    EXPECT_EQ(M->Reg[1], 3);
+}
+
+// Breakpoints keep their lines when the source is edited above them and assembled again, and
+// the list removes them, the BP field's among them.
+TEST_F(Fonte, BreakpointsSeguemASuaLinhaEALista) {
+    TFonteForm* f = DigitaEMonta(QStringLiteral("        INC R0\n        INC R0\n        HLT\n"));
+    ASSERT_TRUE(f->AlternaPonto(2));
+    QTextCursor c(f->Editor()->document()->findBlockByNumber(0));
+    c.insertText(QStringLiteral("        MOV #7, R3\n"));
+    QTest::keyClick(f->Editor(), Qt::Key_F5);
+    // Line 2 is now the first INC, at 4.
+    EXPECT_EQ(f->Editor()->Pontos(), std::set<int>{2});
+    EXPECT_EQ(Form->findChild<TFonteForm*>()->EnderecoDaLinha(2), std::optional<uint16_t>(4));
+
+    M->Breakpoint = 6;
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTimer::singleShot(0, [this] {
+        auto* d = Form->findChild<TPontosForm*>(QStringLiteral("PontosForm"));
+        ASSERT_TRUE(d);
+        auto* lista = d->findChild<QListWidget*>(QStringLiteral("ListaPontos"));
+        ASSERT_EQ(lista->count(), 2);
+        EXPECT_TRUE(lista->item(0)->text().startsWith(QStringLiteral("BP  6")));
+        EXPECT_NE(lista->item(1)->text().indexOf(QStringLiteral("linha 2")), -1) << lista->item(1)->text().toStdString();
+        d->findChild<QPushButton*>(QStringLiteral("BtnRemoverTodos"))->click();
+        EXPECT_EQ(lista->count(), 0);
+        d->accept();
+    });
+    Acao("MnuExecBreakpoints")->trigger();
+    EXPECT_EQ(M->Breakpoint, 65535);
+    EXPECT_TRUE(f->Editor()->Pontos().empty());
 }
 
 } // namespace
