@@ -405,6 +405,16 @@ void TFonteForm::AtualizaPontos() {
     FEditor->DefinePontos(std::move(linhas));
 }
 
+void TFonteForm::MostraLinha(int linha, int coluna) {
+    const QTextBlock b = FEditor->document()->findBlockByNumber(linha - 1);
+    if (!b.isValid()) return;
+    QTextCursor c(b);
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::clamp(coluna - 1, 0, b.length() - 1));
+    FEditor->setTextCursor(c);
+    FEditor->centerCursor();
+    FEditor->setFocus();
+}
+
 bool TFonteForm::MostraEndereco(uint16_t endereco) {
     const int linha = FTemMapa ? FMapa.Linha(endereco) : 0;
     if (linha == 0) return false;

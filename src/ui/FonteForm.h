@@ -116,6 +116,8 @@ class TFonteForm : public QWidget {
     // The cursor on the line of an address (scrolled into view); false when no line of the
     // assembly made it.
     bool MostraEndereco(uint16_t endereco);
+    // The cursor at a line and column (1-based), scrolled into view.
+    void MostraLinha(int linha, int coluna);
     // The last assembly's map while the window has one.
     const MapaFonte* Mapa() const { return FTemMapa ? &FMapa : nullptr; }
 

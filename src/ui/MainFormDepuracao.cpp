@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QSettings>
+#include <QStringList>
 
 namespace kwarp16 {
 
@@ -280,9 +281,15 @@ void TMainForm::MnuVisualizarChamadasClick() {
         FChamadas = new TChamadasForm(
             FDepurador, FMaquina,
             [this](uint16_t a) {
-                const QString n = QString::fromStdString(FormataNumero(a, FMaquina.BaseDecimal));
-                const std::string dica = FMontagem->Dica(a);
-                return dica.empty() ? n : n + QStringLiteral(" (") + QString::fromStdString(dica) + QStringLiteral(")");
+                // "25 (fat, linha 7)": the label and line while the loaded source made that byte.
+                QString t = QString::fromStdString(FormataNumero(a, FMaquina.BaseDecimal));
+                if (!FMontagem->Carregou() || FMontagem->Dica(a).empty()) return t;
+                const std::string nome = FMontagem->Mapa().Nome(a);
+                const int linha = FMontagem->Mapa().Linha(a);
+                QStringList partes;
+                if (!nome.empty()) partes << QString::fromStdString(nome);
+                if (linha > 0) partes << QStringLiteral("linha %1").arg(linha);
+                return partes.isEmpty() ? t : t + QStringLiteral(" (") + partes.join(QStringLiteral(", ")) + QStringLiteral(")");
             },
             this);
         connect(FChamadas, &TChamadasForm::Vai, this, &TMainForm::VaiPara);
@@ -298,7 +305,8 @@ void TMainForm::AcompanhaChamadas() {
     const bool ligar = (FFonte && FFonte->isVisible()) || (FChamadas && FChamadas->isVisible());
     if (ligar == FDepurador.ChamadasLigadas()) return;
     FDepurador.DefineChamadas(ligar);
-    FChamadasDesdeACarga = false;
+    // Complete when nothing ran since the program was loaded (or the PC zeroed).
+    FChamadasDesdeACarga = ligar && FMaquina.ContInstrucoes == 0;
 }
 
 void TMainForm::AtualizaChamadas() {

@@ -250,6 +250,14 @@ void TMainForm::ConstroiMenu() {
     QMenuBar* barra = menuBar();
     FMontagem = new TMontagemPrograma(FMaquina, FPainel, FDialogos, this);
     connect(FMontagem, &TMontagemPrograma::Montado, this, &TMainForm::SelecionaMontado);
+    // An error chosen in the list: its line in the Fonte window.
+    connect(FMontagem, &TMontagemPrograma::ErroEscolhido, this, [this](const std::string& arquivo, int linha, int coluna) {
+        TFonteForm& fonte = Fonte();
+        if (fonte.Arquivo() != arquivo && !fonte.Editor()->document()->isModified() && !fonte.Abre(arquivo)) return;
+        if (fonte.Arquivo() != arquivo) return; // edits of another source are not lost
+        MnuVisualizarFonteClick();
+        fonte.MostraLinha(linha, coluna);
+    });
     std::vector<QMenu*> menus;
     for (const DefinicaoMenu& d : Menus) {
         QMenu* menu = barra->addMenu(Texto(d.Titulo));

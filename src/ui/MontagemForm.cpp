@@ -136,6 +136,7 @@ void TMontagemForm::ListaErrosActivated(QListWidgetItem* item) {
     if (i < 0 || static_cast<size_t>(i) >= FErros.size()) return;
     const ErroFonte& e = FErros[static_cast<size_t>(i)];
     LblLinha->setText(Q("Linha " + std::to_string(e.Linha) + ":\n" + TrechoDoErro(FFonte, e)));
+    emit ErroEscolhido(e.Linha, e.Coluna);
 }
 
 } // namespace kwarp16

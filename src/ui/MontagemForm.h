@@ -34,6 +34,10 @@ class TMontagemForm : public QDialog {
   public slots:
     void ListaErrosActivated(QListWidgetItem* item);
 
+  signals:
+    // An error of the list was chosen (Enter or double click): its line and column.
+    void ErroEscolhido(int linha, int coluna);
+
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

@@ -66,6 +66,12 @@ void TMontagemPrograma::MnuArqRemontarAutoClick(bool ligado) {
     if (!Observa()) PerdeObservacao();
 }
 
+void TMontagemPrograma::CriaForm() {
+    FForm = new TMontagemForm(FDono);
+    connect(FForm, &TMontagemForm::ErroEscolhido, this,
+            [this](int linha, int coluna) { emit ErroEscolhido(FArquivo, linha, coluna); });
+}
+
 void TMontagemPrograma::Monta() {
     const QDateTime momento = QFileInfo(QString::fromStdString(FArquivo)).lastModified();
     const ResultadoMontagemArquivo r = MontaArquivoFonte(FMaquina, FPainel, FDialogos, FArquivo);
@@ -73,7 +79,7 @@ void TMontagemPrograma::Monta() {
     FTextoMontado = r.Texto;
     FMomentoMontado = momento;
     if (r.Estado == ResultadoMontagemArquivo::ComErros) {
-        if (!FForm) FForm = new TMontagemForm(FDono);
+        if (!FForm) CriaForm();
         FForm->MostraErros(FArquivo, r.Texto, r.Montagem);
         FForm->show();
         FForm->raise();
@@ -86,7 +92,7 @@ void TMontagemPrograma::Monta() {
     FTextoCarregado = r.Texto;
     if (!r.Montagem.Avisos.empty()) {
         // Loaded, with what a teacher would point out: listed without taking the keyboard.
-        if (!FForm) FForm = new TMontagemForm(FDono);
+        if (!FForm) CriaForm();
         FForm->MostraErros(FArquivo, r.Texto, r.Montagem);
         FForm->show();
         FForm->raise();

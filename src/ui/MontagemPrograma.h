@@ -54,9 +54,12 @@ class TMontagemPrograma : public QObject {
     // The source's folder can no longer be watched: the automatic reassembly is off, and
     // the status line says so.
     void ObservacaoPerdida();
+    // An error of the list was chosen: the source's file, the line and column.
+    void ErroEscolhido(const std::string& arquivo, int linha, int coluna);
 
   private:
     void Monta();
+    void CriaForm();
     bool Observa();
     void ArquivoMudou();
     void PerdeObservacao();

@@ -223,6 +223,23 @@ TEST_F(Fonte, BreakpointsNasLinhasEPassosDeSubrotina) {
     EXPECT_EQ(M->Reg[1], 3);
 }
 
+// An error chosen in Montar Programa's list (Enter or double click) opens its line in the
+// Fonte window.
+TEST_F(Fonte, ErroEscolhidoNaListaVaiParaALinha) {
+    std::ofstream(Caminho, std::ios::binary) << "        HLT\n        MOV R0\n";
+    Dlg.RespostasArquivo = {Caminho};
+    Acao("MnuArqMontar")->trigger();
+    auto* lista = Form->findChild<QListWidget*>(QStringLiteral("ListaErros"));
+    ASSERT_TRUE(lista && lista->count() == 1);
+    lista->setCurrentRow(0);
+    QTest::keyClick(lista, Qt::Key_Return);
+    TFonteForm* f = Janela();
+    ASSERT_TRUE(f && f->isVisible());
+    EXPECT_EQ(f->Arquivo(), Caminho);
+    EXPECT_EQ(f->LinhaDoCursor(), 2);
+    EXPECT_GT(f->Editor()->textCursor().positionInBlock(), 0) << "at the error's column";
+}
+
 // Breakpoints keep their lines when the source is edited above them and assembled again, and
 // the list removes them, the BP field's among them.
 TEST_F(Fonte, BreakpointsSeguemASuaLinhaEALista) {
