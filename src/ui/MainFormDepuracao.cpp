@@ -264,6 +264,9 @@ void TMainForm::MnuExecBreakpointsClick() {
         PontosMudaram();
     });
     connect(&dialogo, &TPontosForm::Vai, this, &TMainForm::VaiPara);
+    // Beside the program's windows, not over their fields, where there is room.
+    dialogo.adjustSize();
+    PosicionaCompanheira(dialogo, {dialogo.size()});
     dialogo.exec();
 }
 
