@@ -33,6 +33,10 @@ Avisador::Avisador(const Maquina& m, const MapaFonte* mapa)
             m.Memoria[static_cast<size_t>(a)] != 0 || (FMapa && FMapa->Linha(static_cast<uint16_t>(a)) != 0);
 }
 
+void Avisador::NotaEscrita(uint16_t inicio, size_t n) {
+    for (size_t i = 0; i < n && i < TamanhoMemoria; ++i) FEscrito[static_cast<uint16_t>(inicio + i)] = true;
+}
+
 void Avisador::Avisa(TipoAviso t, uint16_t pc, uint16_t endereco, std::string mensagem) {
     if (FAvisos.size() >= MaximoAvisos || !FDitos.insert({t, pc}).second) return;
     FAvisos.push_back({t, pc, endereco, std::move(mensagem)});

@@ -44,6 +44,9 @@ class Avisador final : public Rastreador {
     void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override;
     void Interrupcao(const Maquina& m) override;
     void Tecla(const Maquina&, uint8_t) override {}
+    // Bytes written from outside a run (a hand edit, a partial load, a region zeroed or
+    // copied): from now on they count as written.
+    void NotaEscrita(uint16_t inicio, size_t n);
 
     // Each kind of warning once per instruction address, in the order they came; at most
     // MaximoAvisos.
