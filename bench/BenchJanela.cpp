@@ -1,6 +1,7 @@
 // The program's run loop: instructions per second of a run through the main window's front
 // panel (Qt's events pumped about every millisecond, readouts refreshed once a frame), with
-// "Atualizar Registradores" checked and unchecked. Run offscreen: QT_QPA_PLATFORM=offscreen.
+// "Atualizar Registradores" checked and unchecked, Guardar Histórico and Avisos. Run
+// offscreen: QT_QPA_PLATFORM=offscreen.
 #include "ProgramaMisto.h"
 #include "machine/Maquina.h"
 #include "ui/DialogosQt.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Each iteration is one run of the mixed program, stopped by a Parar 300 ms after it began;
 // with the history on (the program's default) the run records its snapshots and inputs at
-// the pumps.
+// the pumps; with the warnings on (the default too) it takes the debugging loop.
 void BM_RodaPelaJanela(benchmark::State& state) {
     auto m = std::make_unique<Maquina>();
     DialogosQt dialogos;
@@ -28,6 +29,8 @@ void BM_RodaPelaJanela(benchmark::State& state) {
     if (atualizar->isChecked() != (state.range(0) != 0)) atualizar->trigger();
     QAction* historico = form.findChild<QAction*>(QStringLiteral("MnuExecGuardarHistorico"));
     if (historico->isChecked() != (state.range(1) != 0)) historico->trigger();
+    QAction* avisos = form.findChild<QAction*>(QStringLiteral("MnuExecAvisos"));
+    if (avisos->isChecked() != (state.range(2) != 0)) avisos->trigger();
     bench::CarregaProgramaMisto(*m);
     int64_t total = 0;
     for (auto _ : state) {
@@ -41,10 +44,11 @@ void BM_RodaPelaJanela(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RodaPelaJanela)
-    ->ArgNames({"AtualizarRegistradores", "GuardarHistorico"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({0, 1})
+    ->ArgNames({"AtualizarRegistradores", "GuardarHistorico", "Avisos"})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

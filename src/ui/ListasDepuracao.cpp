@@ -136,9 +136,48 @@ void TChamadasForm::Preenche(bool completo) {
     }
     if (vivas.empty()) (new QListWidgetItem(QStringLiteral("(nenhuma chamada ativa)"), Lista))->setFlags(Qt::NoItemFlags);
     Nota->setText(completo ? QStringLiteral("Duplo clique: vai para a chamada.")
-                           : QStringLiteral("As chamadas são acompanhadas desde que esta janela, a janela Fonte ou "
-                                            "os avisos foram ligados: chamadas anteriores podem faltar. Recarregue "
+                           : QStringLiteral("As chamadas são acompanhadas desde que esta janela ou a janela Fonte "
+                                            "foi aberta: chamadas anteriores podem faltar. Recarregue "
                                             "o programa para vê-las todas."));
+}
+
+TAvisosForm::TAvisosForm(DescreveEndereco descreve, QWidget* parent)
+    : QWidget(parent, Qt::Window), FDescreve(std::move(descreve)) {
+    setObjectName(QStringLiteral("AvisosForm"));
+    setWindowTitle(QStringLiteral("Avisos"));
+    // It comes up by itself after a run that warned: the keyboard stays where it was.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    Lista = new QListWidget(this);
+    Lista->setObjectName(QStringLiteral("ListaAvisos"));
+    Lista->setWordWrap(true);
+    Nota = new QLabel(this);
+    Nota->setObjectName(QStringLiteral("NotaAvisos"));
+    Nota->setWordWrap(true);
+    auto* coluna = new QVBoxLayout(this);
+    coluna->addWidget(Lista, 1);
+    coluna->addWidget(Nota);
+    connect(Lista, &QListWidget::itemActivated, this, [this](QListWidgetItem* i) {
+        if (i->flags() & Qt::ItemIsEnabled) emit Vai(static_cast<uint16_t>(i->data(PapelEndereco).toInt()));
+    });
+    resize(560, 220);
+}
+
+void TAvisosForm::Preenche(const std::vector<AvisoExecucao>& avisos, bool ligados) {
+    Lista->clear();
+    for (const AvisoExecucao& a : avisos) {
+        auto* i = new QListWidgetItem(QStringLiteral("%1\n    %2").arg(FDescreve(a.PC), QString::fromStdString(a.Mensagem)),
+                                      Lista);
+        i->setData(PapelEndereco, a.PC);
+    }
+    if (avisos.empty())
+        (new QListWidgetItem(ligados ? QStringLiteral("(nenhum aviso)") : QStringLiteral("(avisos desligados)"), Lista))
+            ->setFlags(Qt::NoItemFlags);
+    if (avisos.size() >= Avisador::MaximoAvisos)
+        Nota->setText(QStringLiteral("Os primeiros %1 avisos; os seguintes não são mostrados.").arg(Avisador::MaximoAvisos));
+    else
+        Nota->setText(ligados ? QStringLiteral("Cada aviso uma vez por instrução, desde a carga do programa. "
+                                               "Duplo clique: vai para a instrução.")
+                              : QStringLiteral("Ligue-os em Executar > Avisos."));
 }
 
 } // namespace kwarp16

@@ -1,8 +1,10 @@
-// Two lists of the debugger: the breakpoints ("Breakpoints", the machine's own BP among them),
-// and the calls still live ("Pilha de Chamadas"), each address with its label and source line
-// when the program came from a source. A double click goes to the address.
+// Three lists of the debugger: the breakpoints ("Breakpoints", the machine's own BP among
+// them), the calls still live ("Pilha de Chamadas") and the warnings of the runs ("Avisos"),
+// each address with its label and source line when the program came from a source. A double
+// click goes to the address.
 #pragma once
 
+#include "codetools/Avisos.h"
 #include "machine/Depuracao.h"
 
 #include <QDialog>
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -64,6 +67,24 @@ class TChamadasForm final : public QWidget {
   private:
     const Depurador& FDepurador;
     const Maquina& FMaquina;
+    DescreveEndereco FDescreve;
+    QListWidget* Lista = nullptr;
+    QLabel* Nota = nullptr;
+};
+
+// What the runs since the program was loaded did that a teacher would warn about, in the
+// order it happened, each with the instruction's address and line.
+class TAvisosForm final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TAvisosForm(DescreveEndereco descreve, QWidget* parent = nullptr);
+    // ligados: whether the runs are watched for warnings (Executar > Avisos).
+    void Preenche(const std::vector<AvisoExecucao>& avisos, bool ligados);
+
+  signals:
+    void Vai(uint16_t endereco);
+
+  private:
     DescreveEndereco FDescreve;
     QListWidget* Lista = nullptr;
     QLabel* Nota = nullptr;

@@ -3,6 +3,7 @@
 // program, data and display windows around itself.
 #pragma once
 
+#include "codetools/Avisos.h"
 #include "files/ComandosMemoria.h"
 #include "machine/Depuracao.h"
 #include "machine/Painel.h"
@@ -38,6 +39,7 @@ class TLcd;
 class TLed;
 class TMontagemPrograma;
 class TFonteForm;
+class TAvisosForm;
 class TChamadasForm;
 class TProgramaForm;
 class TReferenciaForm;
@@ -144,6 +146,10 @@ class TMainForm : public QMainWindow {
     void MnuExecAlternarBreakpointClick();
     void MnuExecBreakpointsClick();
     void MnuVisualizarChamadasClick();
+    // The warnings a teacher would give about the runs (Executar > Avisos, kept in the
+    // settings, on at first) and their list (Visualizar > Avisos).
+    void MnuExecAvisosClick();
+    void MnuVisualizarAvisosClick();
     // The machine was changed by hand or by a command, not by instructions: the history no
     // longer leads back from it.
     void MaquinaAlterada();
@@ -218,6 +224,25 @@ class TMainForm : public QMainWindow {
     void AtualizaChamadas();
     QPointer<TChamadasForm> FChamadas;
     bool FChamadasDesdeACarga = false; // followed since the program was last loaded
+    // The warnings. After a load they start afresh from memory as the load left it (with
+    // the source's map when a source was loaded); before each run or step, the bytes changed
+    // since the last one ended (by hand, by a command) count as written.
+    void RecomecaAvisos(const MapaFonte* mapa);
+    void PreparaAvisos();
+    void GuardaMemoriaAvisos();
+    // The trace file and the warnings, as the Depurador is to see them.
+    void LigaObservadores();
+    // After a run or a step: new warnings open the list beside the program's windows.
+    void MostraAvisos(bool novos);
+    void ConcluiAvisos(); // GuardaMemoriaAvisos, then MostraAvisos(true)
+    TAvisosForm& JanelaAvisos(); // made when first needed
+    QString DescreveComFonte(uint16_t endereco) const;
+    std::unique_ptr<Avisador> FAvisador;
+    const MapaFonte* FMapaAvisos = nullptr; // the source's, when memory came from one
+    std::unique_ptr<RastreadorDuplo> FRastroEAvisos;
+    std::vector<uint8_t> FMemoriaAvisos; // memory as the last run, step or load left it
+    size_t FAvisosMostrados = 0;
+    QPointer<TAvisosForm> FAvisos;
 
     Maquina& FMaquina;
     Dialogos& FDialogos;
@@ -278,6 +303,7 @@ class TMainForm : public QMainWindow {
     QAction* MnuVisualizarSaida = nullptr;
     QAction* MnuVisualizarMnemRelat = nullptr;
     QAction* MnuExecRodar = nullptr;
+    QAction* MnuExecAvisos = nullptr;
     QAction* MnuExecAtualizarRegistradores = nullptr;
     QAction* MnuExecContarInterrup = nullptr;
     QAction* MnuExecZerarInterrup = nullptr;

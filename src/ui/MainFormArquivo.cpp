@@ -17,7 +17,9 @@ void TMainForm::DefineSalvarTexto(TSalvarTextoForm* salvarTexto) { FSalvarTexto 
 // Every command that may change memory or the registers clears the history when it did.
 
 void TMainForm::MnuArqCarregarClick() {
+    const uint64_t antes = SeloMaquina(FMaquina);
     Altera([this] { ComandoCarregar(FMaquina, FPainel, FDialogos, FArquivos); });
+    if (SeloMaquina(FMaquina) != antes) RecomecaAvisos(nullptr);
     FDepurador.LimpaChamadas();
     FChamadasDesdeACarga = FDepurador.ChamadasLigadas();
     AtualizaChamadas();
@@ -30,7 +32,9 @@ void TMainForm::AbreArquivo(const std::string& caminho) {
         Altera([&] { FMontagem->MontaArquivo(caminho); });
         return;
     }
+    const uint64_t antes = SeloMaquina(FMaquina);
     Altera([&] { CarregaArquivoEscolhido(FMaquina, FPainel, FDialogos, FArquivos, caminho); });
+    if (SeloMaquina(FMaquina) != antes) RecomecaAvisos(nullptr);
 }
 
 void TMainForm::MnuArqCargaParcialClick() {

@@ -23,9 +23,9 @@ namespace kwarp16 {
 namespace {
 
 // The program's settings, in the user's configuration folder.
-QVariant LeConfiguracao(const char* chave) {
+QVariant LeConfiguracao(const char* chave, const QVariant& padrao = {}) {
     const QSettings c(QStringLiteral("Kwarp16"), QStringLiteral("Kwarp 16"));
-    return c.value(QString::fromLatin1(chave));
+    return c.value(QString::fromLatin1(chave), padrao);
 }
 
 void GravaConfiguracao(const char* chave, const QVariant& valor) {
@@ -53,6 +53,9 @@ uint64_t LimiteRastroConfigurado() {
     return ok && linhas <= LimiteRastroMaximo ? linhas : 0;
 }
 
+// Executar > Avisos.
+constexpr const char* ChaveAvisos = "Depuracao/Avisos";
+
 std::string Passos(size_t n) {
     return std::to_string(n) + (n == 1 ? " passo desfeito" : " passos desfeitos");
 }
@@ -64,6 +67,8 @@ void TMainForm::IniciaDepuracao() {
     FDepurador.DefineLimiteHistorico(static_cast<size_t>(LimiteHistoricoConfigurado()) << 20);
     FDepurador.DefineHistorico(MnuExecGuardarHistorico->isChecked());
     AtualizaItensHistorico();
+    MnuExecAvisos->setChecked(LeConfiguracao(ChaveAvisos, true).toBool());
+    RecomecaAvisos(nullptr);
 }
 
 void TMainForm::AtualizaItensHistorico() {
@@ -95,6 +100,8 @@ void TMainForm::VoltaPassos(size_t n) {
     } else if (feitos < n) {
         FPainel.MostraMensagem("Início do histórico: " + Passos(feitos) + ".");
     }
+    // What the steps undone wrote is not a change from outside a run.
+    GuardaMemoriaAvisos();
     FPainel.ApontaEndereco(FMaquina.Reg[7]);
     AtualizaTudo();
     AtualizaItensHistorico();
@@ -159,7 +166,7 @@ void TMainForm::MnuExecGravarRastroClick() {
         return;
     }
     FRastro = std::move(rastro);
-    FDepurador.DefineRastro(FRastro.get());
+    LigaObservadores();
 }
 
 void TMainForm::MnuExecLimiteRastroClick() {
@@ -186,8 +193,98 @@ void TMainForm::EntregaRastro() {
 
 // The trace file is closed; runs and steps write no more.
 void TMainForm::TerminaRastro() {
-    FDepurador.DefineRastro(nullptr);
     FRastro.reset();
+    LigaObservadores();
+}
+
+// The warnings.
+
+void TMainForm::LigaObservadores() {
+    FDepurador.DefineRastro(nullptr);
+    FRastroEAvisos.reset();
+    if (FRastro && FAvisador) {
+        FRastroEAvisos = std::make_unique<RastreadorDuplo>(*FRastro, *FAvisador);
+        FDepurador.DefineRastro(FRastroEAvisos.get());
+    } else if (FRastro) {
+        FDepurador.DefineRastro(FRastro.get());
+    } else if (FAvisador) {
+        FDepurador.DefineRastro(FAvisador.get());
+    }
+}
+
+void TMainForm::RecomecaAvisos(const MapaFonte* mapa) {
+    FMapaAvisos = mapa;
+    FAvisador.reset();
+    if (MnuExecAvisos->isChecked()) FAvisador = std::make_unique<Avisador>(FMaquina, mapa);
+    LigaObservadores();
+    GuardaMemoriaAvisos();
+    FAvisosMostrados = 0;
+    MostraAvisos(false);
+}
+
+void TMainForm::GuardaMemoriaAvisos() {
+    if (FAvisador)
+        FMemoriaAvisos.assign(FMaquina.Memoria.begin(), FMaquina.Memoria.end());
+    else
+        FMemoriaAvisos.clear();
+}
+
+void TMainForm::PreparaAvisos() {
+    if (!FAvisador || FMemoriaAvisos.size() != FMaquina.Memoria.size()) return;
+    for (size_t a = 0; a < FMemoriaAvisos.size(); ++a)
+        if (FMemoriaAvisos[a] != FMaquina.Memoria[a]) FAvisador->NotaEscrita(static_cast<uint16_t>(a), 1);
+}
+
+void TMainForm::ConcluiAvisos() {
+    GuardaMemoriaAvisos();
+    MostraAvisos(true);
+}
+
+TAvisosForm& TMainForm::JanelaAvisos() {
+    if (!FAvisos) {
+        FAvisos = new TAvisosForm([this](uint16_t a) { return DescreveComFonte(a); }, this);
+        connect(FAvisos, &TAvisosForm::Vai, this, &TMainForm::VaiPara);
+        PosicionaCompanheira(*FAvisos, {FAvisos->size(), QSize(FAvisos->width() * 3 / 4, FAvisos->height() * 2 / 3)});
+    }
+    return *FAvisos;
+}
+
+void TMainForm::MostraAvisos(bool novos) {
+    static const std::vector<AvisoExecucao> nenhum;
+    const std::vector<AvisoExecucao>& avisos = FAvisador ? FAvisador->Avisos() : nenhum;
+    const bool chegaram = novos && avisos.size() > FAvisosMostrados;
+    FAvisosMostrados = avisos.size();
+    if (!chegaram && !(FAvisos && FAvisos->isVisible())) return;
+    TAvisosForm& janela = JanelaAvisos();
+    janela.Preenche(avisos, FAvisador != nullptr);
+    if (chegaram) janela.show();
+}
+
+void TMainForm::MnuExecAvisosClick() {
+    GravaConfiguracao(ChaveAvisos, MnuExecAvisos->isChecked());
+    // They start from the machine as it is, with the map of the source loaded last, if
+    // memory came from one.
+    RecomecaAvisos(FMapaAvisos);
+}
+
+void TMainForm::MnuVisualizarAvisosClick() {
+    TAvisosForm& janela = JanelaAvisos();
+    MostraAvisos(false);
+    janela.show();
+    janela.raise();
+    janela.activateWindow();
+}
+
+QString TMainForm::DescreveComFonte(uint16_t a) const {
+    // "25 (fat, linha 7)": the label and line while the loaded source made that byte.
+    QString t = QString::fromStdString(FormataNumero(a, FMaquina.BaseDecimal));
+    if (!FMontagem->Carregou() || FMontagem->Dica(a).empty()) return t;
+    const std::string nome = FMontagem->Mapa().Nome(a);
+    const int linha = FMontagem->Mapa().Linha(a);
+    QStringList partes;
+    if (!nome.empty()) partes << QString::fromStdString(nome);
+    if (linha > 0) partes << QStringLiteral("linha %1").arg(linha);
+    return partes.isEmpty() ? t : t + QStringLiteral(" (") + partes.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
 // Debugging by the program's structure.
@@ -282,19 +379,7 @@ void TMainForm::VaiPara(uint16_t endereco) {
 void TMainForm::MnuVisualizarChamadasClick() {
     if (!FChamadas) {
         FChamadas = new TChamadasForm(
-            FDepurador, FMaquina,
-            [this](uint16_t a) {
-                // "25 (fat, linha 7)": the label and line while the loaded source made that byte.
-                QString t = QString::fromStdString(FormataNumero(a, FMaquina.BaseDecimal));
-                if (!FMontagem->Carregou() || FMontagem->Dica(a).empty()) return t;
-                const std::string nome = FMontagem->Mapa().Nome(a);
-                const int linha = FMontagem->Mapa().Linha(a);
-                QStringList partes;
-                if (!nome.empty()) partes << QString::fromStdString(nome);
-                if (linha > 0) partes << QStringLiteral("linha %1").arg(linha);
-                return partes.isEmpty() ? t : t + QStringLiteral(" (") + partes.join(QStringLiteral(", ")) + QStringLiteral(")");
-            },
-            this);
+            FDepurador, FMaquina, [this](uint16_t a) { return DescreveComFonte(a); }, this);
         connect(FChamadas, &TChamadasForm::Vai, this, &TMainForm::VaiPara);
         PosicionaCompanheira(*FChamadas, {FChamadas->size(), QSize(FChamadas->width() * 3 / 4, FChamadas->height() * 2 / 3)});
     }

@@ -111,12 +111,16 @@ void TMainForm::MnuExecRodarClick() {
     // During the run the main window takes the keyboard (typed characters reach the
     // program); a run started from the Fonte window gives it back there when it ends.
     const bool daFonte = FFonte && QApplication::activeWindow() == FFonte;
-    if (inicia) AcompanhaChamadas();
+    if (inicia) {
+        AcompanhaChamadas();
+        PreparaAvisos();
+    }
     FPainel.Roda();
     if (inicia) {
         AtualizaItensHistorico();
         EntregaRastro();
         AtualizaChamadas();
+        ConcluiAvisos();
         if (daFonte && !FMaquina.Rodando && FFonte) FFonte->activateWindow();
     }
     // The run that ended here (not a stop request made from inside it) leaves the keyboard
@@ -126,8 +130,10 @@ void TMainForm::MnuExecRodarClick() {
 
 void TMainForm::MnuExecPassoClick() {
     AcompanhaChamadas();
+    PreparaAvisos();
     ExecutaInstrucao(FMaquina, FPainel, &FDepurador);
     EntregaRastro();
+    ConcluiAvisos();
     FPainel.ApontaEndereco(FMaquina.Reg[7]);
     AtualizaTudo();
     AtualizaItensHistorico();

@@ -61,6 +61,7 @@ void TMainForm::SelecionaMontado(int endereco) {
     if (endereco >= 0) FPainel.ApontaEndereco(endereco);
     FDepurador.LimpaChamadas();
     FChamadasDesdeACarga = FDepurador.ChamadasLigadas();
+    RecomecaAvisos(&FMontagem->Mapa());
     // The source assembled is the one the Fonte window holds, unless it holds edits of another.
     TFonteForm& fonte = Fonte();
     if (fonte.Arquivo() != FMontagem->Arquivo() && !fonte.Editor()->document()->isModified())
@@ -170,6 +171,9 @@ void TMainForm::ConstroiMenu() {
         {Vis, "MnuVisualizarChamadas", "Pil&ha de Chamadas", "Ctrl+K",
          "Exibe as chamadas de sub-rotina ainda ativas", N, true,
          &TMainForm::MnuVisualizarChamadasClick, nullptr},
+        {Vis, "MnuVisualizarAvisos", "&Avisos", "Ctrl+Shift+A",
+         "Exibe os avisos sobre as execuções do programa", N, true,
+         &TMainForm::MnuVisualizarAvisosClick, nullptr},
         {Vis, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
         {Vis, "MnuVisualizarMnemRelat", "Mnemônicos &relativos", "F2",
          "Interpreta os mnemônicos a partir do início da janela", Marca::Marcada, false,
@@ -233,6 +237,9 @@ void TMainForm::ConstroiMenu() {
         {Exec, "MnuExecLimiteRastro", "Li&mite do Rastro...", "",
          "Quantas linhas o próximo rastro guarda", N, true,
          &TMainForm::MnuExecLimiteRastroClick, nullptr},
+        {Exec, "MnuExecAvisos", "Avis&os", "",
+         "Avisa do que o programa faz de suspeito", Marca::Marcada, true,
+         &TMainForm::MnuExecAvisosClick, &TMainForm::MnuExecAvisos},
         {Exec, nullptr, nullptr, nullptr, nullptr, N, true, nullptr, nullptr},
         {Exec, "MnuExecAlternarBreakpoint", "Alternar Brea&kpoint", "Ctrl+B",
          "Põe ou tira o breakpoint da linha do cursor",

@@ -7,6 +7,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 #include <QTextBlock>
@@ -269,6 +270,78 @@ TEST_F(Fonte, BreakpointsSeguemASuaLinhaEALista) {
     Acao("MnuExecBreakpoints")->trigger();
     EXPECT_EQ(M->Breakpoint, 65535);
     EXPECT_TRUE(f->Editor()->Pontos().empty());
+}
+
+// Executar > Avisos: a store into the program's instructions is said once, in a list that
+// comes up by itself beside the windows, naming the instruction's line; its correct twin
+// says nothing, and bytes written by hand before a run count as written.
+TEST_F(Fonte, AvisosDaExecucaoNaJanela) {
+    QAction* avisos = Acao("MnuExecAvisos");
+    if (!avisos->isChecked()) avisos->trigger(); // on by default; another test may have left it off
+    auto lista = [this] { return Form->findChild<QListWidget*>(QStringLiteral("ListaAvisos")); };
+    auto janela = [this] { return Form->findChild<QWidget*>(QStringLiteral("AvisosForm")); };
+
+    // The twin first: it stores into its data, and no list comes up.
+    DigitaEMonta(QStringLiteral("        MOV #0, R1\n        MOV R1, dado\n        HLT\ndado:   .word 7\n"));
+    Acao("MnuExecRodar")->trigger();
+    ASSERT_EQ(M->Memoria[10], 0) << "dado, 7 before";
+    EXPECT_FALSE(janela() && janela()->isVisible());
+
+    // Into the NOP of line 4: said once, though the loop runs it three times.
+    DigitaEMonta(QStringLiteral("        MOV #3, R2\n"     // 1
+                                "laco:   MOV R1, alvo\n"   // 2
+                                "        SOB R2, laco\n"   // 3
+                                "alvo:   NOP\n"            // 4
+                                "        NOP\n"            // 5
+                                "        HLT\n"));         // 6
+    TFonteForm* f = Janela();
+    Acao("MnuExecZerarPC")->trigger();
+    Acao("MnuExecRodar")->trigger();
+    ASSERT_TRUE(janela() && janela()->isVisible()) << "the list comes up after the run that warned";
+    ASSERT_EQ(lista()->count(), 1);
+    const QString texto = lista()->item(0)->text();
+    EXPECT_NE(texto.indexOf(QStringLiteral("laco, linha 2")), -1) << texto.toStdString();
+    EXPECT_NE(texto.indexOf(QStringLiteral("um byte de instrução do programa")), -1) << texto.toStdString();
+    emit lista()->itemActivated(lista()->item(0));
+    EXPECT_EQ(Programa->LinhaAtual() - 1, *f->EnderecoDaLinha(2));
+
+    // A run again from the start: nothing new, the list as it was.
+    Acao("MnuExecZerarPC")->trigger();
+    Acao("MnuExecRodar")->trigger();
+    EXPECT_EQ(lista()->count(), 1);
+
+    // Off: a new load warns of nothing, and the choice is kept for the next start.
+    avisos->trigger();
+    EXPECT_EQ(lista()->item(0)->text(), QStringLiteral("(avisos desligados)"));
+    EXPECT_FALSE(QSettings(QStringLiteral("Kwarp16"), QStringLiteral("Kwarp 16")).value(QStringLiteral("Depuracao/Avisos")).toBool());
+    QTest::keyClick(f->Editor(), Qt::Key_F5);
+    Acao("MnuExecZerarPC")->trigger();
+    Acao("MnuExecRodar")->trigger();
+    EXPECT_EQ(lista()->item(0)->text(), QStringLiteral("(avisos desligados)"));
+    avisos->trigger();
+    EXPECT_TRUE(QSettings(QStringLiteral("Kwarp16"), QStringLiteral("Kwarp 16")).value(QStringLiteral("Depuracao/Avisos")).toBool());
+}
+
+TEST_F(Fonte, AvisosContamOQueFoiEscritoAMao) {
+    QAction* avisos = Acao("MnuExecAvisos");
+    if (!avisos->isChecked()) avisos->trigger();
+    auto lista = [this] { return Form->findChild<QListWidget*>(QStringLiteral("ListaAvisos")); };
+    // A jump to 200, where the source put nothing.
+    DigitaEMonta(QStringLiteral("        JMP 200\n"));
+    M->Memoria[200] = 0xF0; // HLT, typed there by hand before the run
+    Acao("MnuExecRodar")->trigger();
+    EXPECT_EQ(M->Reg[7], 201);
+    EXPECT_FALSE(lista() && lista()->isVisible());
+
+    // Without it the run goes on into empty memory, said once where it began.
+    Acao("MnuArqRemontar")->trigger(); // the Fonte window is not the active one: Remontar
+    ASSERT_EQ(M->Memoria[200], 0);
+    Acao("MnuExecZerarPC")->trigger();
+    Acao("MnuExecRodar")->trigger();
+    ASSERT_TRUE(lista() && lista()->isVisible());
+    ASSERT_EQ(lista()->count(), 1);
+    EXPECT_NE(lista()->item(0)->text().indexOf(QStringLiteral("Executado o byte do endereço 200")), -1)
+        << lista()->item(0)->text().toStdString();
 }
 
 } // namespace
