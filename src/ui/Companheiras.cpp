@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -71,6 +72,34 @@ void PosicionaCompanheira(QWidget& janela, const std::vector<QSize>& tamanhos) {
             return;
         }
     }
+}
+
+namespace {
+constexpr const char* PropriedadeTamanhos = "kwarp16TamanhosCompanheira";
+constexpr const char* PropriedadeMostrada = "kwarp16CompanheiraMostrada";
+} // namespace
+
+void PreparaCompanheira(QWidget& janela, const std::vector<QSize>& tamanhos) {
+    QVariantList lista;
+    for (const QSize& t : tamanhos) lista << t;
+    janela.setProperty(PropriedadeTamanhos, lista);
+}
+
+void MostraCompanheira(QWidget& janela) {
+    if (janela.isVisible()) return;
+    bool posiciona = !janela.property(PropriedadeMostrada).toBool();
+    if (!posiciona) {
+        const QRect aqui = janela.frameGeometry();
+        for (const QRect& j : JanelasVisiveis(&janela)) posiciona = posiciona || aqui.intersects(j);
+    }
+    if (posiciona) {
+        std::vector<QSize> tamanhos;
+        for (const QVariant& t : janela.property(PropriedadeTamanhos).toList()) tamanhos.push_back(t.toSize());
+        if (tamanhos.empty()) tamanhos.push_back(janela.size());
+        PosicionaCompanheira(janela, tamanhos);
+    }
+    janela.setProperty(PropriedadeMostrada, true);
+    janela.show();
 }
 
 std::vector<QRect> JanelasVisiveis(const QWidget* exceto) {

@@ -28,6 +28,13 @@ QPoint LugarLivre(const QRect& area, const QSize& tamanho, const std::vector<QPo
 // fits, the last one in any case at the place that covers least.
 void PosicionaCompanheira(QWidget& janela, const std::vector<QSize>& tamanhos);
 
+// A companion window made now and shown later: its place is chosen when it is shown
+// (MostraCompanheira), among the windows visible then, at the first of `tamanhos` that fits.
+void PreparaCompanheira(QWidget& janela, const std::vector<QSize>& tamanhos);
+// Shows a hidden companion window where it was, unless it never was shown or its place now
+// covers one of the program's visible windows: then where PosicionaCompanheira puts it.
+void MostraCompanheira(QWidget& janela);
+
 // The outer rectangles of the program's visible windows but `exceto`.
 std::vector<QRect> JanelasVisiveis(const QWidget* exceto);
 

@@ -244,7 +244,7 @@ TAvisosForm& TMainForm::JanelaAvisos() {
     if (!FAvisos) {
         FAvisos = new TAvisosForm([this](uint16_t a) { return DescreveComFonte(a); }, this);
         connect(FAvisos, &TAvisosForm::Vai, this, &TMainForm::VaiPara);
-        PosicionaCompanheira(*FAvisos, {FAvisos->size(), QSize(FAvisos->width() * 3 / 4, FAvisos->height() * 2 / 3)});
+        PreparaCompanheira(*FAvisos, {FAvisos->size(), QSize(FAvisos->width() * 3 / 4, FAvisos->height() * 2 / 3)});
     }
     return *FAvisos;
 }
@@ -257,7 +257,7 @@ void TMainForm::MostraAvisos(bool novos) {
     if (!chegaram && !(FAvisos && FAvisos->isVisible())) return;
     TAvisosForm& janela = JanelaAvisos();
     janela.Preenche(avisos, FAvisador != nullptr);
-    if (chegaram) janela.show();
+    if (chegaram) MostraCompanheira(janela);
 }
 
 void TMainForm::MnuExecAvisosClick() {
@@ -270,7 +270,7 @@ void TMainForm::MnuExecAvisosClick() {
 void TMainForm::MnuVisualizarAvisosClick() {
     TAvisosForm& janela = JanelaAvisos();
     MostraAvisos(false);
-    janela.show();
+    MostraCompanheira(janela);
     janela.raise();
     janela.activateWindow();
 }
@@ -381,9 +381,9 @@ void TMainForm::MnuVisualizarChamadasClick() {
         FChamadas = new TChamadasForm(
             FDepurador, FMaquina, [this](uint16_t a) { return DescreveComFonte(a); }, this);
         connect(FChamadas, &TChamadasForm::Vai, this, &TMainForm::VaiPara);
-        PosicionaCompanheira(*FChamadas, {FChamadas->size(), QSize(FChamadas->width() * 3 / 4, FChamadas->height() * 2 / 3)});
+        PreparaCompanheira(*FChamadas, {FChamadas->size(), QSize(FChamadas->width() * 3 / 4, FChamadas->height() * 2 / 3)});
     }
-    FChamadas->show();
+    MostraCompanheira(*FChamadas);
     FChamadas->raise();
     AcompanhaChamadas();
     AtualizaChamadas();

@@ -76,7 +76,7 @@ TFonteForm& TMainForm::Fonte() {
         FFonte = new TFonteForm(FMaquina, FDialogos, *FMontagem, this);
         FFonte->DefineDepurador(&FDepurador);
         connect(FFonte, &TFonteForm::PontosMudaram, this, &TMainForm::PontosMudaram);
-        PosicionaCompanheira(*FFonte, {FFonte->size(), QSize(FFonte->width(), FFonte->height() * 2 / 3),
+        PreparaCompanheira(*FFonte, {FFonte->size(), QSize(FFonte->width(), FFonte->height() * 2 / 3),
                                        QSize(FFonte->width() * 2 / 3, FFonte->height() / 2)});
     }
     return *FFonte;
@@ -86,7 +86,7 @@ void TMainForm::MnuVisualizarFonteClick() {
     TFonteForm& fonte = Fonte();
     fonte.AtualizaPontos();
     fonte.MostraPC();
-    fonte.show();
+    MostraCompanheira(fonte);
     fonte.raise();
     fonte.activateWindow();
 }

@@ -7,6 +7,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -342,6 +343,29 @@ TEST_F(Fonte, AvisosContamOQueFoiEscritoAMao) {
     ASSERT_EQ(lista()->count(), 1);
     EXPECT_NE(lista()->item(0)->text().indexOf(QStringLiteral("Executado o byte do endereço 200")), -1)
         << lista()->item(0)->text().toStdString();
+}
+
+// The Fonte window made while hidden (by Montar Programa) takes its place when it is shown,
+// beside the list of warnings that came up meanwhile, not over it.
+// On a screen with room for all the windows.
+class TelaGrande : public Fonte {};
+
+TEST_F(TelaGrande, JanelasQueSurgemNaoSeCobrem) {
+    QAction* avisos = Acao("MnuExecAvisos");
+    if (!avisos->isChecked()) avisos->trigger();
+    std::ofstream(Caminho, std::ios::binary) << "        MOV R1, alvo\nalvo:   NOP\n        HLT\n";
+    Dlg.RespostasArquivo = {Caminho};
+    Acao("MnuArqMontar")->trigger();
+    ASSERT_TRUE(Janela() && !Janela()->isVisible());
+    Acao("MnuExecRodar")->trigger();
+    auto* lista = Form->findChild<QWidget*>(QStringLiteral("AvisosForm"));
+    ASSERT_TRUE(lista && lista->isVisible());
+    Acao("MnuVisualizarFonte")->trigger();
+    ASSERT_TRUE(Janela()->isVisible());
+    ASSERT_GE(Janela()->screen()->availableGeometry().height(), 1024);
+    EXPECT_FALSE(Janela()->frameGeometry().intersects(lista->frameGeometry()));
+    for (QWidget* w : {static_cast<QWidget*>(Form.get()), static_cast<QWidget*>(Programa.get()), static_cast<QWidget*>(Dados.get())})
+        EXPECT_FALSE(Janela()->frameGeometry().intersects(w->frameGeometry())) << w->objectName().toStdString();
 }
 
 } // namespace
