@@ -21,13 +21,6 @@
 #ifndef KWARP16_INLINE
 #define KWARP16_INLINE [[gnu::always_inline]] inline
 #endif
-// Each first byte's instruction: inlined into the dispatch, except in WebAssembly, where
-// V8's optimising compiler does better with 256 small functions than with one huge one.
-#if defined(__EMSCRIPTEN__)
-#define KWARP16_OPCODE [[gnu::noinline]]
-#else
-#define KWARP16_OPCODE KWARP16_INLINE
-#endif
 
 namespace kwarp16 {
 

@@ -149,7 +149,11 @@ class PainelWeb final : public PainelFrontal {
     Relogio::time_point FPrazoFatia{};
     bool FFatiaEsgotada = false;
     bool FContinua = false;
-    IntervaloBombas FRelogio{1024};
+    // A pump that looks at the clock goes out to JavaScript (performance.now) and costs the
+    // run about as much as 250 instructions: at a mean of 16,384 between looks that is a
+    // percent or two of a run (at 1024 it was a fifth), and the slice's end and the
+    // real-time timer are still seen within a tenth of a millisecond at the page's speed.
+    IntervaloBombas FRelogio{16384};
 };
 
 } // namespace kwarp16

@@ -114,7 +114,7 @@ KWARP16_INLINE void ExecutaFamilia(Maquina& m, C& c) {
 // One first byte: its row of the table in each mode. Only 78..7F read differently in the
 // two modes (RTI or RTS); the mode is then tested when the instruction runs.
 template <unsigned B1, class C>
-KWARP16_OPCODE void ExecutaOpcode(Maquina& m, C& c) {
+KWARP16_INLINE void ExecutaOpcode(Maquina& m, C& c) {
     constexpr Decodificacao n = Decodifica(B1, false);
     constexpr Decodificacao k = Decodifica(B1, true);
     if constexpr (n.Familia == k.Familia && n.Operacao == k.Operacao) {

@@ -80,8 +80,9 @@ KWARP16_INLINE uint16_t EnderecoMemoria(const Maquina& m, C& c, int modo, int r)
     }
     default: { // 3 and 7, d(Rr) and (d(Rr)): index word taken from the stream and recorded
         const uint16_t pc = c.PC;
-        c.RI[c.TamRI] = m.Memoria[pc];
-        c.RI[c.TamRI + 1] = m.Memoria[static_cast<uint16_t>(pc + 1)];
+        const uint32_t palavra = m.Memoria[pc] | m.Memoria[static_cast<uint16_t>(pc + 1)] << 8;
+        if (c.TamRI > 2) c.IndicesRI = (c.IndicesRI & 0xFFFF) | palavra << 16;
+        else c.IndicesRI = (c.IndicesRI & 0xFFFF0000) | palavra;
         c.TamRI = static_cast<uint8_t>(c.TamRI + 2);
         const uint16_t d = LePalavra(m, pc);
         c.PC = static_cast<uint16_t>(pc + 2);

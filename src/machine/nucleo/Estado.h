@@ -87,9 +87,12 @@ struct Cpu {
     uint64_t ContagemSalva = 0;
     uint64_t Acessos = 0; // not yet added to ContAcessos
     // The last instruction: the eight bytes at PC before it ran (*Mnem; its first two bytes
-    // are the first two of "RI:"), and the index words it fetched, at RI[2..TamRI).
+    // are the first two of "RI:"), and the index words it fetched, the bytes of "RI:" from
+    // the third on (up to TamRI), the first in the low byte. A word rather than an array: an
+    // array indexed by TamRI would keep the whole Cpu in memory for clang, which then cannot
+    // give its fields registers of their own (WebAssembly locals).
     uint8_t TamRI = 1;
-    std::array<uint8_t, 8> RI{}; // two spare bytes for an address taken on its own (tests)
+    uint32_t IndicesRI = 0;
     int EnderecoES = 0;
     uint16_t ValorES = 0;
 
@@ -161,7 +164,8 @@ KWARP16_INLINE void Salva(Maquina& m, Cpu& c) {
         u.TamanhoRI = c.TamRI;
         u.BytesRI[0] = u.BytesMnemonico[0];
         u.BytesRI[1] = u.BytesMnemonico[1];
-        std::memcpy(u.BytesRI.data() + 2, c.RI.data() + 2, 4);
+        for (int i = 0; i < 4; ++i)
+            u.BytesRI[2 + i] = static_cast<uint8_t>(c.IndicesRI >> (8 * i));
         u.Decimal = m.BaseDecimal;
         u.Compatibilidade = m.ModoCompatibilidade;
         u.Reiniciado = false;

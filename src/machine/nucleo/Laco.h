@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace kwarp16::nucleo {
 
@@ -150,6 +151,32 @@ KWARP16_INLINE MotivoParada LacoExecucao(Maquina& m, Painel& painel, Gancho& g,
     typename Gancho::Cpu c(*area.T);
     Carrega(c, m);
     c.Contagem = c.ContagemSalva = contagem;
+#if defined(__EMSCRIPTEN__)
+    // In WebAssembly the plain loop's body is written out four times over, each copy with
+    // its own dispatch: the host processor predicts each copy's jump into the instruction
+    // from that copy's own history, which V8's one jump of the loop mispredicts more often
+    // (GCC gives each instruction a jump to the next of its own natively). The body is the
+    // loop's below, without the hooks, which do nothing here.
+    if constexpr (std::is_same_v<Gancho, SemDepurador>) {
+        const auto instrucao = [&]() __attribute__((always_inline)) {
+            ExecutaInstrucaoNucleo(m, c);
+            if (PrecisaConcluir<true>(painel, g, c, false)) [[unlikely]] {
+                Conclusao<true>(m, painel, g, c, false);
+                return !c.Rodando;
+            }
+            return false;
+        };
+        for (;;) {
+            if (c.PC == c.Breakpoint || instrucao()) break;
+            if (c.PC == c.Breakpoint || instrucao()) break;
+            if (c.PC == c.Breakpoint || instrucao()) break;
+            if (c.PC == c.Breakpoint || instrucao()) break;
+        }
+        Salva(m, c);
+        if (m.Reg[7] == m.Breakpoint) return MotivoParada::Breakpoint;
+        return m.Parada;
+    }
+#endif
     // ExecutaEConclui<true>, with the end of the run tested on the slow path only.
     while (!Gancho::ParaNoBreakpoint || c.PC != c.Breakpoint) {
         g.Antes(m, c);
