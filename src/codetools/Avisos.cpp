@@ -33,16 +33,52 @@ Avisador::Avisador(const Maquina& m, const MapaFonte* mapa)
             m.Memoria[static_cast<size_t>(a)] != 0 || (FMapa && FMapa->Linha(static_cast<uint16_t>(a)) != 0);
 }
 
+// A byte at or above the I/O region of the compatibility mode is I/O in either mode:
+// whether it was written never matters. Below it, a byte nothing wrote is marked for
+// execution and writes (and reads, with the source, but for the interrupt vector, which
+// the machine reads); the program's instructions are marked for writes. The bytes of the
+// I/O region of the normal mode alone are marked as memory: the warnings then look at the
+// mode in force. An address where running into empty memory was said needs to be seen no
+// more for that: the loop's answer of its execution marks is then exact, since its
+// instruction has no byte in that region.
+uint8_t Avisador::MarcasDoByte(uint16_t endereco) const {
+    if (Cheio()) return 0;
+    uint8_t marcas = 0;
+    if (!FEscrito[endereco] && endereco < InicioESCompatibilidade) {
+        marcas |= MarcaExecucao | MarcaEscrita;
+        if (FMapa && endereco != EndVetorInt && endereco != EndVetorInt + 1) marcas |= MarcaLeitura;
+    }
+    if (FMapa && FMapa->ByteDeInstrucao(endereco)) marcas |= MarcaEscrita;
+    constexpr int maior = 6; // bytes of the longest instruction
+    if ((endereco < InicioESNormal - (maior - 1) || endereco >= InicioESCompatibilidade) &&
+        FDitos.count({TipoAviso::ExecutaNaoEscrito, endereco}))
+        marcas |= MarcaExecucaoVista;
+    return marcas;
+}
+
+void Avisador::Escreve(uint16_t endereco) {
+    if (FEscrito[endereco]) return;
+    FEscrito[endereco] = true;
+    Remarca(endereco, 1);
+}
+
 void Avisador::NotaEscrita(uint16_t inicio, size_t n) {
-    for (size_t i = 0; i < n && i < TamanhoMemoria; ++i) FEscrito[static_cast<uint16_t>(inicio + i)] = true;
+    for (size_t i = 0; i < n && i < TamanhoMemoria; ++i) Escreve(static_cast<uint16_t>(inicio + i));
 }
 
-void Avisador::Avisa(TipoAviso t, uint16_t pc, uint16_t endereco, std::string mensagem) {
-    if (FAvisos.size() >= MaximoAvisos || !FDitos.insert({t, pc}).second) return;
-    FAvisos.push_back({t, pc, endereco, std::move(mensagem)});
+// The message is built only for a warning that is given.
+template <class Mensagem>
+void Avisador::Avisa(TipoAviso t, uint16_t pc, uint16_t endereco, Mensagem mensagem) {
+    if (Cheio() || !FDitos.insert({t, pc}).second) return;
+    FAvisos.push_back({t, pc, endereco, mensagem()});
+    if (Cheio())
+        Remarca(0, TamanhoMemoria); // nothing more to look at
+    else if (t == TipoAviso::ExecutaNaoEscrito)
+        Remarca(pc, 1);
 }
 
-void Avisador::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) {
+bool Avisador::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a, bool anterior) {
+    if (Cheio()) return false;
     const InstrucaoDecodificada d = DecodificaInstrucao(m.Ultima.BytesMnemonico.data(), m.ModoCompatibilidade);
     const int tamanho = TamanhoInstrucao(d);
     // Running into empty memory is said once, where it began, not at every byte after.
@@ -51,20 +87,21 @@ void Avisador::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& 
         const auto b = static_cast<uint16_t>(pc + i);
         if (FEscrito[b] || ES(m, b)) continue;
         fora = true;
-        if (!FFora)
-            Avisa(TipoAviso::ExecutaNaoEscrito, pc, b,
-                  "Executado o byte do endereço " + N(b) + ", que nenhuma carga, montagem ou escrita "
-                  "escreveu: o programa passou do fim?");
+        if (!anterior)
+            Avisa(TipoAviso::ExecutaNaoEscrito, pc, b, [&] {
+                return "Executado o byte do endereço " + N(b) +
+                       ", que nenhuma carga, montagem ou escrita escreveu: o programa passou do fim?";
+            });
     }
-    FFora = fora;
     if (FMapa) {
         for (uint8_t i = 0; i < a.NLidos; ++i) {
             const uint16_t b = a.Lidos[i];
             const bool propria = static_cast<uint16_t>(b - pc) < tamanho;
             if (!FEscrito[b] && !ES(m, b) && !propria && b != EndVetorInt && b != EndVetorInt + 1)
-                Avisa(TipoAviso::LeNaoEscrito, pc, b,
-                      "A instrução em " + N(pc) + " leu o endereço " + N(b) +
-                          ", em que nada foi escrito desde a carga.");
+                Avisa(TipoAviso::LeNaoEscrito, pc, b, [&] {
+                    return "A instrução em " + N(pc) + " leu o endereço " + N(b) +
+                           ", em que nada foi escrito desde a carga.";
+                });
         }
         // A store into the program: by a push (the stack grew into it) or by anything else.
         const uint16_t sp = m.Reg[6];
@@ -74,16 +111,18 @@ void Avisador::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& 
             const uint16_t b = a.Escritas[i].Endereco;
             if (!FMapa->ByteDeInstrucao(b)) continue;
             if (empilha && (b == sp || b == static_cast<uint16_t>(sp + 1)))
-                Avisa(TipoAviso::PilhaNoPrograma, pc, sp,
-                      "A pilha (SP = " + N(sp) + ") cresceu sobre as instruções do programa, na instrução em " +
-                          N(pc) + ": faltou reservar espaço para ela?");
+                Avisa(TipoAviso::PilhaNoPrograma, pc, sp, [&] {
+                    return "A pilha (SP = " + N(sp) + ") cresceu sobre as instruções do programa, na instrução em " +
+                           N(pc) + ": faltou reservar espaço para ela?";
+                });
             else
-                Avisa(TipoAviso::EscreveNoPrograma, pc, b,
-                      "A instrução em " + N(pc) + " escreveu no endereço " + N(b) +
-                          ", um byte de instrução do programa: código que se modifica, ou um ponteiro perdido?");
+                Avisa(TipoAviso::EscreveNoPrograma, pc, b, [&] {
+                    return "A instrução em " + N(pc) + " escreveu no endereço " + N(b) +
+                           ", um byte de instrução do programa: código que se modifica, ou um ponteiro perdido?";
+                });
         }
     }
-    for (uint8_t i = 0; i < a.NEscritas; ++i) FEscrito[a.Escritas[i].Endereco] = true;
+    for (uint8_t i = 0; i < a.NEscritas; ++i) Escreve(a.Escritas[i].Endereco);
 
     // Calls and returns: a return goes back to a live call, or says where it went.
     if (d.Familia == Familia::Jsr) {
@@ -96,8 +135,9 @@ void Avisador::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& 
         if (k > 0) {
             FChamadas.resize(k - 1);
         } else {
-            Avisa(TipoAviso::RetornoSemChamada, pc, volta,
-                  "RTS em " + N(pc) + " volta para " + N(volta) + ", endereço que nenhum JSR ativo empilhou.");
+            Avisa(TipoAviso::RetornoSemChamada, pc, volta, [&] {
+                return "RTS em " + N(pc) + " volta para " + N(volta) + ", endereço que nenhum JSR ativo empilhou.";
+            });
         }
     } else if (d.Familia == Familia::Rti) {
         size_t k = FChamadas.size();
@@ -106,14 +146,16 @@ void Avisador::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& 
             FChamadas.resize(k - 1);
         } else {
             Avisa(TipoAviso::RtiSemInterrupcao, pc, m.Reg[7],
-                  "RTI em " + N(pc) + " sem uma interrupção em tratamento.");
+                  [&] { return "RTI em " + N(pc) + " sem uma interrupção em tratamento."; });
         }
     }
+    return fora;
 }
 
 void Avisador::Interrupcao(const Maquina& m) {
+    if (Cheio()) return;
     // The entry pushed the return address and status: those bytes are written now.
-    for (int i = 0; i < 4; ++i) FEscrito[static_cast<uint16_t>(m.Reg[6] + i)] = true;
+    for (int i = 0; i < 4; ++i) Escreve(static_cast<uint16_t>(m.Reg[6] + i));
     if (FChamadas.size() == MaximoChamadas) FChamadas.erase(FChamadas.begin());
     FChamadas.push_back({0, true});
 }

@@ -1,7 +1,9 @@
 // Warnings a teacher would give about a run, without changing it: executing bytes nothing
 // wrote, storing into the program's instructions, reading data nothing wrote, returning
 // where no call came from, and a stack that grows into the program. An observer of the
-// debugging loop: it sees every instruction with what it read and wrote.
+// debugging loop (Depurador::DefineObservador): it marks the bytes nothing wrote and the
+// program's instructions, and sees only the instructions that touch those, the calls and
+// returns, and the interrupt entries.
 #pragma once
 
 #include "codetools/MapaFonte.h"
@@ -34,16 +36,13 @@ struct AvisoExecucao {
 // The short name of a kind, for JSON: "executes-unwritten", "writes-program", ...
 const char* NomeTipoAviso(TipoAviso t);
 
-class Avisador final : public Rastreador {
+class Avisador final : public Observador {
   public:
     // m: the machine as the run starts (loaded and set up); mapa: the source's, or nullptr
     // for an image, whose non-zero bytes are then what was written, and whose instructions
     // are not known (stores into them and reads of unwritten data are not reported).
     Avisador(const Maquina& m, const MapaFonte* mapa);
 
-    void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a) override;
-    void Interrupcao(const Maquina& m) override;
-    void Tecla(const Maquina&, uint8_t) override {}
     // Bytes written from outside a run (a hand edit, a partial load, a region zeroed or
     // copied): from now on they count as written.
     void NotaEscrita(uint16_t inicio, size_t n);
@@ -53,44 +52,27 @@ class Avisador final : public Rastreador {
     const std::vector<AvisoExecucao>& Avisos() const { return FAvisos; }
     static constexpr size_t MaximoAvisos = 100;
 
+    // What it asks the debugging loop for. Once MaximoAvisos are given, nothing.
+    uint8_t MarcasDoByte(uint16_t endereco) const override;
+    bool ObservaChamadas() const override { return !Cheio(); }
+    // anterior: the instruction before ran from bytes nothing wrote. Answers whether this one
+    // did.
+    bool Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a, bool anterior) override;
+    void Interrupcao(const Maquina& m) override;
+
   private:
-    void Avisa(TipoAviso t, uint16_t pc, uint16_t endereco, std::string mensagem);
+    template <class Mensagem>
+    void Avisa(TipoAviso t, uint16_t pc, uint16_t endereco, Mensagem mensagem);
     bool ES(const Maquina& m, uint16_t a) const { return a >= m.InicioES; }
+    bool Cheio() const { return FAvisos.size() >= MaximoAvisos; }
+    void Escreve(uint16_t endereco);
 
     const MapaFonte* FMapa;
     std::vector<bool> FEscrito;
-    bool FFora = false; // the last instruction ran from bytes nothing wrote
     // The live calls: return addresses JSR pushed, and interrupt entries (second: true).
     std::vector<std::pair<uint16_t, bool>> FChamadas;
     std::set<std::pair<TipoAviso, uint16_t>> FDitos;
     std::vector<AvisoExecucao> FAvisos;
-};
-
-// Passes what a run executes to two observers: the trace and the warnings together.
-class RastreadorDuplo final : public Rastreador {
-  public:
-    RastreadorDuplo(Rastreador& a, Rastreador& b) : FA(a), FB(b) {}
-    void Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& x) override {
-        FA.Instrucao(m, pc, x);
-        FB.Instrucao(m, pc, x);
-    }
-    void Interrupcao(const Maquina& m) override {
-        FA.Interrupcao(m);
-        FB.Interrupcao(m);
-    }
-    void Tecla(const Maquina& m, uint8_t c) override {
-        FA.Tecla(m, c);
-        FB.Tecla(m, c);
-    }
-    std::string FimExecucao() override {
-        std::string a = FA.FimExecucao();
-        std::string b = FB.FimExecucao();
-        return a.empty() ? b : a;
-    }
-
-  private:
-    Rastreador& FA;
-    Rastreador& FB;
 };
 
 } // namespace kwarp16

@@ -14,7 +14,9 @@ namespace kwarp16 {
 Depurador::Depurador() {
     DefineLimiteHistorico(LimiteHistoricoPadrao);
 }
-Depurador::~Depurador() = default;
+Depurador::~Depurador() {
+    if (FObservador) FObservador->FDepurador = nullptr;
+}
 
 void Depurador::DefineHistorico(bool ligado) {
     FHistoricoLigado = ligado;
@@ -64,15 +66,66 @@ bool Depurador::AlternaVigiaEscrita(uint16_t endereco) {
     return VigiasDoByte(endereco) & static_cast<uint8_t>(TipoVigia::Escrita);
 }
 
+// The map of marks.
+
+void Depurador::AlocaMapa() {
+    if (FMapa) return;
+    FMapa.reset(new uint8_t[nucleo::TamanhoMapa]);
+    std::memset(FMapa.get(), 0, nucleo::TamanhoMapa);
+}
+
+// Drops the map when nothing marks it any more.
+void Depurador::SoltaMapa() {
+    if (FVigias.empty() && !FObservador) FMapa.reset();
+}
+
 void Depurador::RefazMapa() {
-    if (FVigias.empty()) {
-        FMapa.reset();
-        return;
-    }
-    if (!FMapa) FMapa.reset(new uint8_t[TamanhoMemoria]);
-    std::memset(FMapa.get(), 0, TamanhoMemoria);
+    SoltaMapa();
+    if (FVigias.empty() && !FMapa) return;
+    AlocaMapa();
+    for (size_t a = 0; a < TamanhoMemoria; ++a) FMapa[a] &= static_cast<uint8_t>(~BitsVigias);
     for (const Vigia& v : FVigias)
         for (int a = v.Inicio; a <= v.Fim; ++a) FMapa[a] |= static_cast<uint8_t>(v.Tipo);
+    std::memcpy(FMapa.get() + TamanhoMemoria, FMapa.get(), nucleo::TamanhoMapa - TamanhoMemoria);
+}
+
+// The observer.
+
+Observador::~Observador() {
+    if (FDepurador) FDepurador->DefineObservador(nullptr);
+}
+
+void Observador::Remarca(uint16_t inicio, size_t n) {
+    if (FDepurador) FDepurador->RemarcaObservador(inicio, n);
+}
+
+void Depurador::DefineObservador(Observador* o) {
+    if (o == FObservador) return;
+    if (FObservador) {
+        FObservador->FDepurador = nullptr;
+        FObservador = nullptr;
+        for (size_t a = 0; a < nucleo::TamanhoMapa; ++a)
+            FMapa[a] &= static_cast<uint8_t>(~Observador::Marcas);
+        SoltaMapa();
+    }
+    if (!o) return;
+    if (o->FDepurador) o->FDepurador->DefineObservador(nullptr);
+    FObservador = o;
+    FExecucaoMarcada = false;
+    o->FDepurador = this;
+    AlocaMapa();
+    RemarcaObservador(0, TamanhoMemoria);
+}
+
+void Depurador::RemarcaObservador(uint16_t inicio, size_t n) {
+    n = std::min<size_t>(n, TamanhoMemoria);
+    for (size_t i = 0; i < n; ++i) {
+        const auto a = static_cast<uint16_t>(inicio + i);
+        const auto b = static_cast<uint8_t>((FMapa[a] & ~Observador::Marcas) |
+                                            (FObservador->MarcasDoByte(a) & Observador::Marcas));
+        FMapa[a] = b;
+        if (a < nucleo::TamanhoMapa - TamanhoMemoria) FMapa[TamanhoMemoria + a] = b;
+    }
 }
 
 // Breakpoints.
@@ -251,27 +304,40 @@ bool Depurador::TestaVigiasDoByte(const Maquina& m, uint16_t pc, const AcessosIn
     return false;
 }
 
+namespace {
+
+// The bits of a CpuDepuracao's Toque that call an observer at once: its marks of the bytes
+// read and written, a call or return when it asks for them, and an operand that moved the
+// PC back.
+unsigned ToqueAcessos(const Observador& o) {
+    return Observador::MarcaLeitura | Observador::MarcaEscrita << nucleo::ToqueEscrita |
+           (o.ObservaChamadas() ? static_cast<unsigned>(nucleo::ToqueChamada) : 0u) |
+           static_cast<unsigned>(nucleo::ToqueRecuoPC);
+}
+
+// The bits of the Toque that a watchpoint may have fired on; TestaVigias says exactly how.
+constexpr unsigned ToqueVigias =
+    static_cast<unsigned>(TipoVigia::Leitura) |
+    static_cast<unsigned>(static_cast<unsigned>(TipoVigia::Escrita) | static_cast<unsigned>(TipoVigia::Mudanca))
+        << nucleo::ToqueEscrita;
+
+// The execution marks of the instruction's first byte (or its words) and of the byte after.
+constexpr uint64_t ToqueExecucao = uint64_t{Observador::MarcaExecucao} << nucleo::ToqueInstrucao |
+                                   uint64_t{Observador::MarcaExecucao} << nucleo::ToqueSegundoByte;
+
+} // namespace
+
 void Depurador::LeLigados(const PainelFrontal& painel) {
     FLigados.PorInstrucao = FRastro != nullptr;
     FLigados.Atualiza = painel.AtualizarRegistradores();
-    FLigados.Mapa = FMapa.get();
+    FLigados.Vigias = !FVigias.empty();
+    FLigados.Mapa = FMapa ? FMapa.get() : nucleo::MapaVazio;
     FLigados.Pontos = FMapaPontos.get();
     FLigados.Alvo = FAlvo.has_value();
     FLigados.Chamadas = FChamadasLigadas || (FAlvo && FAlvo->Tipo == TipoAlvo::Saida);
+    FLigados.Obs = FObservador;
+    FLigados.ToqueAcessos = FObservador ? ToqueAcessos(*FObservador) : 0;
 }
-
-namespace {
-
-// Whether the instruction touched a watched byte at all; TestaVigias says exactly how.
-KWARP16_INLINE bool ToqueVigiado(const uint8_t* mapa, const AcessosInstrucao& a) {
-    unsigned t = 0;
-    for (int i = 0; i < a.NLidos; ++i) t |= mapa[a.Lidos[i]] & static_cast<uint8_t>(TipoVigia::Leitura);
-    for (int i = 0; i < a.NEscritas; ++i)
-        t |= mapa[a.Escritas[i].Endereco] & static_cast<uint8_t>(~static_cast<uint8_t>(TipoVigia::Leitura));
-    return t != 0;
-}
-
-} // namespace
 
 // The history's side of a run's pumps, shared by both loops of a run: around the panel's
 // pump it has the history log what the pump changed, and after the interrupt test take a
@@ -324,7 +390,7 @@ struct Depurador::GanchoHistorico : nucleo::SemDepurador {
     uint64_t Bomba(Maquina& m, Painel& painel) {
         const uint64_t n = G.Bomba(m, painel);
         Troca = !G.D.FVigias.empty() || G.D.FRastro != nullptr || painel.AtualizarRegistradores() ||
-                !G.D.FPontos.empty() || G.D.FChamadasLigadas;
+                !G.D.FPontos.empty() || G.D.FChamadasLigadas || G.D.FObservador;
         return n;
     }
     void FimDaBomba(const Maquina& m) { G.FimDaBomba(m); }
@@ -333,42 +399,69 @@ struct Depurador::GanchoHistorico : nucleo::SemDepurador {
 
 // The hook of the debugging loop and of the single step (nucleo/Laco.h) while the Depurador
 // is on. The Cpu stays ahead of the Maquina, as in the plain loop, unless the trace is on: it
-// needs the Maquina up to date after every instruction. The watchpoints look at the bytes
-// each instruction touched, the trace receives it, with the characters the pump types and
-// the interrupts the loop takes; the history records at the pumps, as in the plain loop.
+// needs the Maquina up to date after every instruction. The watchpoints and the observer
+// look at the marks of the bytes each instruction touched, which the Cpu gathers; an
+// instruction the observer asks for takes the slow path, that it may see the Maquina up to
+// date. The trace receives every instruction, with the characters the pump types and the
+// interrupts the loop takes; the history records at the pumps, as in the plain loop.
+// Geral: with everything; otherwise with the watchpoints and the observer alone (and the
+// history), the rest left out at compile time, and the run goes on in the loop with
+// everything once the pump turns on any of the rest.
+template <bool Geral>
 struct Depurador::Gancho {
     using Cpu = nucleo::CpuDepuracao;
-    Gancho(Depurador& d, Gravador& g) : D(d), G(g), L(d.FLigados) {}
+    Gancho(Depurador& d, Gravador& g) : D(d), G(g), L(d.FLigados), Marcada(d.FExecucaoMarcada) {}
+    ~Gancho() { D.FExecucaoMarcada = Marcada; }
     Depurador& D;
     Gravador& G;
     Ligados L; // a copy the compiler keeps in host registers, read again after each pump
     uint16_t PC = 0; // where the instruction started
+    bool Observa = false; // the observer asked for the instruction just executed
+    bool Marcada;         // the observer's anterior for the next instruction it sees
     bool Esperando = false;
     int64_t Atendimentos = 0;
+    bool Troca = false; // not Geral: the rest was turned on at a pump
     static constexpr bool ParaNoBreakpoint = true;
+
+    // What only the hook with everything looks at.
+    static bool SoGeral(const Ligados& l) {
+        return l.PorInstrucao || l.Atualiza || l.Chamadas || l.Alvo || l.Pontos;
+    }
 
     KWARP16_INLINE void Antes(Maquina&, Cpu& c) {
         PC = c.PC;
-        c.Anotados.NLidos = c.Anotados.NEscritas = 0;
+        c.DefineMapa(L.Mapa);
+        c.IniciaNotas();
     }
     // The watchpoints see the instruction's own accesses; a byte store into the I/O region
     // is tested once done (VigiaES), for a change.
     template <bool Execucao>
-    KWARP16_INLINE bool Executada(Maquina& m, Cpu& c) {
-        const uint8_t* mapa = L.Mapa;
-        const bool vigia = Execucao && mapa && ToqueVigiado(mapa, c.Anotados) &&
-                           D.TestaVigias(m, PC, c.Anotados);
+    KWARP16_INLINE uint8_t Executada(Maquina& m, Cpu& c) {
+        const bool vigia = Execucao && (c.Toque & ToqueVigias) && D.TestaVigias(m, PC, c.Anotados());
         if (c.Aviso & nucleo::AvisoEscritaES) c.AnotaEscrita(m, static_cast<uint16_t>(c.EnderecoES));
-        if (L.Chamadas) {
+        if (Geral && L.Chamadas && (c.Toque & nucleo::ToqueChamada)) {
             uint8_t bytes[8];
             std::memcpy(bytes, c.Mnem, 8);
             D.NotaChamada(m, PC, bytes, c.PC, c.R[6]);
         }
-        return vigia;
+        if (L.Obs) {
+            if (c.Toque & (L.ToqueAcessos | ToqueExecucao)) [[unlikely]] {
+                const bool marcada = c.MarcasInstrucao() & Observador::MarcaExecucao;
+                Observa = (c.Toque & L.ToqueAcessos) ||
+                          (marcada && !(L.Mapa[PC] & Observador::MarcaExecucaoVista));
+                if (!Observa) Marcada = marcada;
+                return static_cast<uint8_t>((vigia ? nucleo::ExecutadaVigia : 0) |
+                                            (Observa ? nucleo::ExecutadaLenta : 0));
+            }
+            Marcada = false;
+        }
+        return vigia ? nucleo::ExecutadaVigia : 0;
     }
+    // After a call to the observer, what it asks for next.
+    void LeObservador() { L.ToqueAcessos = ToqueAcessos(*L.Obs); }
     KWARP16_INLINE bool ParaAqui(const Maquina&, const Cpu& c) {
-        if (L.Pontos && L.Pontos[c.PC]) return D.FNoPonto = true;
-        if (L.Alvo && D.AlvoAtingido(c.PC, c.R[6])) return D.FNoAlvo = true;
+        if (Geral && L.Pontos && L.Pontos[c.PC]) return D.FNoPonto = true;
+        if (Geral && L.Alvo && D.AlvoAtingido(c.PC, c.R[6])) return D.FNoAlvo = true;
         return false;
     }
     KWARP16_INLINE MotivoParada Motivo(MotivoParada m) const {
@@ -378,19 +471,24 @@ struct Depurador::Gancho {
     }
     template <class Painel>
     KWARP16_INLINE bool Atualizar(const Painel&) const {
-        return L.Atualiza;
+        return Geral && L.Atualiza;
     }
-    KWARP16_INLINE bool PorInstrucao() const { return L.PorInstrucao; }
+    KWARP16_INLINE bool PorInstrucao() const { return Geral && L.PorInstrucao; }
     KWARP16_INLINE void Curto(Maquina&, Cpu&) {}
     KWARP16_INLINE void Salvo(Maquina&, Cpu&, bool) {}
     KWARP16_INLINE bool VigiaES(const Maquina& m, const Cpu& c) {
-        return L.Mapa && D.TestaVigias(m, PC, c.Anotados);
+        return L.Vigias && D.TestaVigias(m, PC, c.Anotados());
     }
     KWARP16_INLINE void Instrucao(const Maquina& m, const Cpu& c) {
-        if (D.FRastro) D.FRastro->Instrucao(m, PC, c.Anotados);
+        if (Geral && D.FRastro) D.FRastro->Instrucao(m, PC, c.Anotados());
+        if (Observa) {
+            Observa = false;
+            Marcada = L.Obs->Instrucao(m, PC, c.Anotados(), Marcada);
+            LeObservador();
+        }
     }
     template <class Painel>
-    uint64_t Bomba(Maquina& m, Painel& painel) {
+    KWARP16_INLINE uint64_t Bomba(Maquina& m, Painel& painel) {
         return G.Bomba(m, painel);
     }
     KWARP16_INLINE void AntesDaBomba(const Maquina& m) {
@@ -398,19 +496,26 @@ struct Depurador::Gancho {
     }
     // The pump may have typed a character, and changed the settings.
     KWARP16_INLINE void DepoisDaBomba(const Maquina& m, const PainelFrontal& painel) {
-        if (D.FRastro && !Esperando && (m.Memoria[EndStatusTeclado] & 0x80))
+        if (Geral && D.FRastro && !Esperando && (m.Memoria[EndStatusTeclado] & 0x80))
             D.FRastro->Tecla(m, m.Memoria[EndDadoTeclado]);
+        const Observador* antes = L.Obs;
         D.LeLigados(painel);
         L = D.FLigados;
+        if (L.Obs != antes) Marcada = false;
+        if (!Geral) Troca = SoGeral(L);
     }
     KWARP16_INLINE void AntesDaInterrupcao(const Maquina& m) { Atendimentos = m.ContAtendimentos; }
     KWARP16_INLINE void DepoisDaInterrupcao(const Maquina& m) {
         if (m.ContAtendimentos == Atendimentos) return;
-        if (D.FRastro) D.FRastro->Interrupcao(m);
-        if (L.Chamadas) D.NotaInterrupcao(m, PC);
+        if (Geral && D.FRastro) D.FRastro->Interrupcao(m);
+        if (L.Obs) {
+            L.Obs->Interrupcao(m);
+            LeObservador();
+        }
+        if (Geral && L.Chamadas) D.NotaInterrupcao(m, PC);
     }
-    void FimDaBomba(const Maquina& m) { G.FimDaBomba(m); }
-    KWARP16_INLINE bool Sai() const { return false; }
+    KWARP16_INLINE void FimDaBomba(const Maquina& m) { G.FimDaBomba(m); }
+    KWARP16_INLINE bool Sai() const { return Troca; }
     KWARP16_INLINE bool Vigiou() const { return D.FParada.has_value(); }
 };
 
@@ -423,6 +528,14 @@ template <class Gancho>
     return nucleo::LacoExecucao(m, painel, gancho);
 }
 
+// The debugging loop, a function of its own likewise.
+template <class Gancho>
+[[gnu::noinline]] MotivoParada LacoDepuracao(Maquina& m, PainelFrontal& painel, Gancho& gancho,
+                                            uint64_t contagem) {
+    return nucleo::LacoExecucao(m, painel, gancho, contagem);
+}
+
+
 } // namespace
 
 MotivoParada Depurador::Roda(Maquina& m, PainelFrontal& painel) {
@@ -430,8 +543,8 @@ MotivoParada Depurador::Roda(Maquina& m, PainelFrontal& painel) {
     LeLigados(painel);
     Gravador gravador(*this);
     uint64_t contagem = 1;
-    if (!FLigados.PorInstrucao && !FLigados.Mapa && !FLigados.Atualiza && !FLigados.Pontos &&
-        !FLigados.Alvo && !FLigados.Chamadas) {
+    if (!FLigados.PorInstrucao && !FLigados.Vigias && !FLigados.Atualiza && !FLigados.Pontos &&
+        !FLigados.Alvo && !FLigados.Chamadas && !FLigados.Obs) {
         GanchoHistorico gancho(gravador);
         const MotivoParada motivo = LacoRapido(m, painel, gancho);
         if (!gancho.Troca || !m.Rodando) {
@@ -442,8 +555,19 @@ MotivoParada Depurador::Roda(Maquina& m, PainelFrontal& painel) {
         contagem = gravador.Contagem;
         LeLigados(painel);
     }
-    Gancho gancho(*this, gravador);
-    const MotivoParada motivo = nucleo::LacoExecucao(m, painel, gancho, contagem);
+    if (!Gancho<false>::SoGeral(FLigados)) {
+        Gancho<false> gancho(*this, gravador);
+        const MotivoParada motivo = LacoDepuracao(m, painel, gancho, contagem);
+        if (!gancho.Troca || !m.Rodando) {
+            TerminaExecucao(m, FParada.has_value());
+            FAlvo.reset();
+            return motivo;
+        }
+        contagem = gravador.Contagem;
+        LeLigados(painel);
+    }
+    Gancho<true> gancho(*this, gravador);
+    const MotivoParada motivo = LacoDepuracao(m, painel, gancho, contagem);
     // The instruction a watchpoint stopped had no pump and no interrupt test after it.
     TerminaExecucao(m, FParada.has_value());
     FAlvo.reset();
@@ -454,7 +578,7 @@ MotivoParada Depurador::ExecutaPasso(Maquina& m, PainelFrontal& painel) {
     IniciaExecucao(m);
     LeLigados(painel);
     Gravador gravador(*this);
-    Gancho gancho(*this, gravador);
+    Gancho<true> gancho(*this, gravador);
     const MotivoParada motivo = nucleo::PassoUnico(m, painel, gancho);
     TerminaExecucao(m, true);
     return motivo;

@@ -46,6 +46,57 @@ class Rastreador {
     virtual std::string FimExecucao() { return {}; }
 };
 
+class Depurador;
+
+// An observer of runs and steps that the debugging loop calls only at the instructions that
+// concern it, with the Maquina up to date: those that read or write a byte it has marked,
+// those that execute a byte marked for execution (unless their first byte says the
+// observer has seen enough of them), and the calls and returns (JSR, RTS, RTI) while it
+// asks for them. It also sees every interrupt entry. Every other instruction costs a test of
+// the marks of the bytes it touched, which the loop gathers as it goes. The policy is the
+// observer's: the marks are the machine's way of asking for the few instructions it needs.
+class Observador {
+  public:
+    // The marks of a byte.
+    enum Marca : uint8_t {
+        MarcaExecucao = 8, // an instruction whose bytes include this one
+        MarcaLeitura = 16, // a data read of it (the instruction stream is no read)
+        MarcaEscrita = 32, // a write into it
+        // On an instruction's first byte: its execution marks alone do not call the
+        // observer (the loop still answers them through the next call's anterior).
+        MarcaExecucaoVista = 64,
+    };
+    static constexpr uint8_t Marcas = MarcaExecucao | MarcaLeitura | MarcaEscrita | MarcaExecucaoVista;
+
+    Observador() = default;
+    Observador(const Observador&) = delete;
+    Observador& operator=(const Observador&) = delete;
+    virtual ~Observador();
+
+    // The marks the observer wants on a byte now. Read when it is attached, and for the
+    // bytes Remarca names.
+    virtual uint8_t MarcasDoByte(uint16_t endereco) const = 0;
+    // Whether it is to see the calls and returns; read when it is attached and after each
+    // call to it.
+    virtual bool ObservaChamadas() const = 0;
+    // After an instruction it asked for (and its I/O store, HLT or RTI): pc is where it
+    // started, a what it read and wrote. anterior: whether the instruction executed before
+    // it, in this run or an earlier one since the observer was attached, executed a byte
+    // marked for execution, or, when that instruction was passed to the observer, what it
+    // answered then. Answers the same of this instruction.
+    virtual bool Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& a, bool anterior) = 0;
+    // After interrupt entry: the PC holds the handler's address.
+    virtual void Interrupcao(const Maquina& m) = 0;
+
+  protected:
+    // The marks of n bytes from inicio (wrapping past 65535) have changed.
+    void Remarca(uint16_t inicio, size_t n);
+
+  private:
+    friend class Depurador;
+    Depurador* FDepurador = nullptr; // the one it is attached to
+};
+
 namespace nucleo {
 struct CpuDepuracao;
 }
@@ -91,7 +142,7 @@ class Depurador {
     // True when runs and steps are to go through the Depurador.
     bool Ativo() const {
         return FHistoricoLigado || !FVigias.empty() || FRastro != nullptr || !FPontos.empty() ||
-               FAlvo.has_value() || FChamadasLigadas;
+               FAlvo.has_value() || FChamadasLigadas || FObservador != nullptr;
     }
 
     // The history. Turning it off clears it. The limit is the memory it may take; when it
@@ -122,7 +173,7 @@ class Depurador {
     void LimpaVigias();
     const std::vector<Vigia>& Vigias() const { return FVigias; }
     // The watches of one byte, as a mask of TipoVigia bits.
-    uint8_t VigiasDoByte(uint16_t endereco) const { return FMapa ? FMapa[endereco] : 0; }
+    uint8_t VigiasDoByte(uint16_t endereco) const { return FMapa ? FMapa[endereco] & BitsVigias : 0; }
     // Sets a write watchpoint on one byte, or removes every watchpoint that covers exactly
     // that byte alone; answers whether the byte is now watched for writes.
     bool AlternaVigiaEscrita(uint16_t endereco);
@@ -168,6 +219,11 @@ class Depurador {
     void DefineRastro(Rastreador* r) { FRastro = r; }
     Rastreador* Rastro() const { return FRastro; }
 
+    // The observer of the following runs and steps (not owned; at most one, attached to no
+    // other Depurador); nullptr ends it. An observer destroyed first detaches itself.
+    void DefineObservador(Observador* o);
+    Observador* ObservadorDefinido() const { return FObservador; }
+
     // Used by RodaPrograma and ExecutaInstrucao: the loop of a run, between the marks of the
     // run, and one single step, each with this Depurador's hook (nucleo/Laco.h).
     MotivoParada Roda(Maquina& m, PainelFrontal& painel);
@@ -176,6 +232,7 @@ class Depurador {
   private:
     struct Gravador;
     struct GanchoHistorico;
+    template <bool Geral>
     struct Gancho;
     void IniciaExecucao(const Maquina& m);
     void TerminaExecucao(const Maquina& m, bool passo);
@@ -186,11 +243,21 @@ class Depurador {
     bool FHistoricoLigado = false;
     Historico FHistorico;
 
+    static constexpr uint8_t BitsVigias = 7;
     std::vector<Vigia> FVigias;
-    std::unique_ptr<uint8_t[]> FMapa; // TipoVigia bits of every byte; null without watches
+    // The marks of every byte (nucleo::TamanhoMapa: the first 8 repeated at the end): the
+    // watchpoints' TipoVigia bits and the observer's; null without either.
+    std::unique_ptr<uint8_t[]> FMapa;
     std::optional<ParadaVigia> FParada;
 
     Rastreador* FRastro = nullptr;
+
+    friend class Observador;
+    Observador* FObservador = nullptr;
+    bool FExecucaoMarcada = false; // of the last instruction, for the observer's anterior
+    void RemarcaObservador(uint16_t inicio, size_t n);
+    void AlocaMapa();
+    void SoltaMapa();
 
     uint64_t FPulos = 0;
     std::vector<uint16_t> FPontos;
@@ -213,8 +280,11 @@ class Depurador {
         bool Atualiza = false;     // the register refresh after every instruction
         bool Chamadas = false;     // the calls followed, or a step out under way
         bool Alvo = false;
-        const uint8_t* Mapa = nullptr;
+        bool Vigias = false;
+        const uint8_t* Mapa = nullptr; // FMapa, or nucleo::MapaVazio
         const uint8_t* Pontos = nullptr;
+        Observador* Obs = nullptr;
+        unsigned ToqueAcessos = 0; // the bits of the Cpu's Toque that call the observer
     };
     Ligados FLigados;
     void LeLigados(const PainelFrontal& painel);

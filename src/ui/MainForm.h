@@ -239,7 +239,6 @@ class TMainForm : public QMainWindow {
     QString DescreveComFonte(uint16_t endereco) const;
     std::unique_ptr<Avisador> FAvisador;
     const MapaFonte* FMapaAvisos = nullptr; // the source's, when memory came from one
-    std::unique_ptr<RastreadorDuplo> FRastroEAvisos;
     std::vector<uint8_t> FMemoriaAvisos; // memory as the last run, step or load left it
     size_t FAvisosMostrados = 0;
     QPointer<TAvisosForm> FAvisos;

@@ -200,16 +200,8 @@ void TMainForm::TerminaRastro() {
 // The warnings.
 
 void TMainForm::LigaObservadores() {
-    FDepurador.DefineRastro(nullptr);
-    FRastroEAvisos.reset();
-    if (FRastro && FAvisador) {
-        FRastroEAvisos = std::make_unique<RastreadorDuplo>(*FRastro, *FAvisador);
-        FDepurador.DefineRastro(FRastroEAvisos.get());
-    } else if (FRastro) {
-        FDepurador.DefineRastro(FRastro.get());
-    } else if (FAvisador) {
-        FDepurador.DefineRastro(FAvisador.get());
-    }
+    FDepurador.DefineRastro(FRastro.get());
+    FDepurador.DefineObservador(FAvisador.get());
 }
 
 void TMainForm::RecomecaAvisos(const MapaFonte* mapa) {

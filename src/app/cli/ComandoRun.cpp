@@ -457,13 +457,11 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
         }
         depurador->DefineRastro(rastro.get());
     }
-    // The warnings watch the run as the trace does, beside it when both are asked for.
+    // The warnings observe the run, beside the trace when both are asked for.
     std::unique_ptr<Avisador> avisador;
-    std::unique_ptr<RastreadorDuplo> ambos;
     if (o.Avisos) {
         avisador = std::make_unique<Avisador>(*m, o.Simbolos ? nullptr : &mapa);
-        if (rastro) ambos = std::make_unique<RastreadorDuplo>(*rastro, *avisador);
-        depurador->DefineRastro(ambos ? static_cast<Rastreador*>(ambos.get()) : avisador.get());
+        depurador->DefineObservador(avisador.get());
     }
 
     const MotivoParada parada = o.Passos ? Passos(*m, painel, passos, limite, depurador.get())
@@ -471,7 +469,8 @@ int Executa(const OpcoesRun& o, ContextoCli& ctx) {
     const int status = parada == MotivoParada::Limite ? 3 : 0;
 
     std::string erroRastro;
-    if (rastro || avisador) depurador->DefineRastro(nullptr);
+    if (rastro) depurador->DefineRastro(nullptr);
+    if (avisador) depurador->DefineObservador(nullptr);
     if (rastro) erroRastro = rastro->Fecha();
     size_t desfeitas = 0;
     if (o.Voltar) {

@@ -66,6 +66,7 @@ KWARP16_INLINE void ExecutaFamilia(Maquina& m, C& c) {
         if constexpr (CondicoesB1(b1) & 2) c.V = valor;
         if constexpr (CondicoesB1(b1) & 1) c.C = valor;
     } else if constexpr (F == Rts) {
+        c.AnotaChamada();
         constexpr int k = RegistradorB1(b1);
         c.PC = c.Le(k);
         c.AnotaLeituraPalavra(R[6]);
@@ -73,6 +74,7 @@ KWARP16_INLINE void ExecutaFamilia(Maquina& m, C& c) {
         c.Acessos += 2;
         R[6] = static_cast<uint16_t>(R[6] + 2);
     } else if constexpr (F == Rti) {
+        c.AnotaChamada();
         c.Aviso |= AvisoRTI;
     } else if constexpr (F == Hlt) {
         c.Aviso |= AvisoHLT;
@@ -86,6 +88,7 @@ KWARP16_INLINE void ExecutaFamilia(Maquina& m, C& c) {
         const int dst = EA(m, c, ModoCampo(b2), RegistradorCampo(b2));
         if (dst >= 0) c.PC = static_cast<uint16_t>(dst);
     } else if constexpr (F == Jsr) {
+        c.AnotaChamada();
         const int dst = EA(m, c, ModoCampo(b2), RegistradorCampo(b2));
         if (dst < 0) return;
         constexpr int k = RegistradorB1(b1);
@@ -159,7 +162,8 @@ KWARP16_INLINE uint8_t IniciaInstrucao(const Maquina& m, Cpu& c) {
     KWARP16_CASO(n + 12) KWARP16_CASO(n + 13) KWARP16_CASO(n + 14) KWARP16_CASO(n + 15)
 
 // Executes the instruction at PC on the Cpu. What needs the Maquina up to date is left in
-// c.Aviso for Conclui. A CpuDepuracao also notes the bytes the instruction reads and writes.
+// c.Aviso for Conclui. A CpuDepuracao also notes the bytes the instruction reads and writes,
+// and gathers their marks.
 template <class C>
 KWARP16_INLINE void ExecutaInstrucaoNucleo(Maquina& m, C& c) {
     switch (IniciaInstrucao(m, c)) {

@@ -55,10 +55,12 @@ KWARP16_INLINE uint16_t EnderecoMemoria(const Maquina& m, C& c, int modo, int r)
     switch (modo) {
     case 1: { // (Rr)+
         const uint16_t a = c.Le(r);
+        c.AnotaPalavraPC(r, a);
         c.Escreve(r, static_cast<uint16_t>(a + 2));
         return a;
     }
     case 2: { // -(Rr)
+        c.AnotaRecuoPC(r);
         const auto a = static_cast<uint16_t>(c.Le(r) - 2);
         c.Escreve(r, a);
         return a;
@@ -66,12 +68,14 @@ KWARP16_INLINE uint16_t EnderecoMemoria(const Maquina& m, C& c, int modo, int r)
     case 4: return c.Le(r); // (Rr)
     case 5: {               // ((Rr)+)
         const uint16_t a = c.Le(r);
+        c.AnotaPalavraPC(r, a);
         c.Escreve(r, static_cast<uint16_t>(a + 2));
         c.Acessos += 2;
         c.AnotaLeituraPalavra(a);
         return LePalavra(m, a);
     }
     case 6: { // (-(Rr))
+        c.AnotaRecuoPC(r);
         const auto a = static_cast<uint16_t>(c.Le(r) - 2);
         c.Escreve(r, a);
         c.Acessos += 2;
@@ -80,6 +84,7 @@ KWARP16_INLINE uint16_t EnderecoMemoria(const Maquina& m, C& c, int modo, int r)
     }
     default: { // 3 and 7, d(Rr) and (d(Rr)): index word taken from the stream and recorded
         const uint16_t pc = c.PC;
+        c.AnotaBusca(pc);
         const uint32_t palavra = m.Memoria[pc] | m.Memoria[static_cast<uint16_t>(pc + 1)] << 8;
         if (c.TamRI > 2) c.IndicesRI = (c.IndicesRI & 0xFFFF) | palavra << 16;
         else c.IndicesRI = (c.IndicesRI & 0xFFFF0000) | palavra;

@@ -33,10 +33,13 @@ enum Aviso : uint8_t {
 
 // What the run loop stores after nearly every instruction, apart from the rest of the Cpu
 // (which can then live in host registers): R0 to R6, indexed by operand fields, and the
-// bytes at PC before the last instruction.
+// bytes at PC before the last instruction; in the debugging loop, also the bytes each
+// instruction reads and writes (CpuDepuracao).
 struct Trabalho {
     std::array<uint16_t, 8> R{};
     uint64_t Mnem = 0;
+    AcessosInstrucao Anotados;
+    const uint8_t* Mapa = nullptr; // the debugging loop's map of marks (CpuDepuracao)
 };
 
 // The host processor matches a load against earlier stores by the low bits of their
@@ -57,7 +60,8 @@ class AreaTrabalho {
     Trabalho* T;
 
   private:
-    alignas(64) unsigned char FBytes[4096 + 64];
+    static_assert(sizeof(Trabalho) <= 128);
+    alignas(64) unsigned char FBytes[4096 + 128];
 };
 
 struct Cpu {
@@ -96,22 +100,65 @@ struct Cpu {
     int EnderecoES = 0;
     uint16_t ValorES = 0;
 
-    // Where the debugging loop notes the data bytes an instruction reads and writes (see
-    // CpuDepuracao); here they cost nothing.
+    // Where the debugging loop notes the data bytes an instruction reads and writes, the
+    // words it takes from the instruction stream (an index, or an operand through the PC:
+    // (R7)+ and ((R7)+), immediate and absolute), an operand that moves the PC back (-(R7),
+    // (-(R7))), and the calls and returns (see CpuDepuracao); here they cost nothing.
     KWARP16_INLINE void AnotaLeitura(uint16_t) {}
     KWARP16_INLINE void AnotaLeituraPalavra(uint16_t) {}
     KWARP16_INLINE void AnotaEscritaPalavra(const Maquina&, uint16_t) {}
+    KWARP16_INLINE void AnotaBusca(uint16_t) {}
+    KWARP16_INLINE void AnotaPalavraPC(int, uint16_t) {}
+    KWARP16_INLINE void AnotaRecuoPC(int) {}
+    KWARP16_INLINE void AnotaChamada() {}
 };
 
-// The Cpu of the debugging loop: it notes every data byte the instruction reads, and every
-// byte it writes with the value it had before.
-struct CpuDepuracao : Cpu {
-    using Cpu::Cpu;
-    AcessosInstrucao Anotados;
+// The marks of the debugging loop's map of memory, one byte per address (Depurador): the
+// watchpoints' kinds (TipoVigia: 1, 2, 4) and an observer's (Depuracao.h: 8, 16, 32).
+// MapaVazio is the map without any, for a loop that has none to test.
+inline constexpr size_t TamanhoMapa = TamanhoMemoria + 8; // the first 8 repeated at the end
+alignas(64) inline constexpr uint8_t MapaVazio[TamanhoMapa] = {};
 
+// The bits of a CpuDepuracao's Toque, one host register for them all: the marks of the
+// bytes read (0..7) and written (8..15); a call or return (16); an operand that moved the
+// PC back (17), after which the stream the instruction took is no longer its bytes in a
+// row; the marks of the instruction's own bytes, its first byte and its words (24..31) and
+// the byte after the first (32..39), which is its second byte unless it has only one; and
+// the counts of the notes of reads (48..51) and writes (56..59).
+inline constexpr unsigned ToqueEscrita = 8;
+inline constexpr uint64_t ToqueChamada = uint64_t{1} << 16;
+inline constexpr uint64_t ToqueRecuoPC = uint64_t{1} << 17;
+inline constexpr unsigned ToqueInstrucao = 24, ToqueSegundoByte = 32;
+inline constexpr unsigned ToqueLidos = 48, ToqueEscritas = 56;
+
+// The Cpu of the debugging loop: it notes every data byte the instruction reads, and every
+// byte it writes with the value it had before (in the Trabalho); and gathers in Toque the
+// marks of the bytes it touched, so that the loop tests them once after the instruction
+// rather than going through the notes. None of it takes an address of the Cpu itself, which
+// the compiler then keeps in host registers as it does the plain loop's. An instruction
+// reads at most 8 data bytes (two operands through pointers) and writes at most 3.
+struct CpuDepuracao : Cpu {
+    explicit CpuDepuracao(Trabalho& t) : Cpu(t) { t.Mapa = MapaVazio; }
+    uint64_t Toque = 0;
+    // The Trabalho, reached from R, which starts it: one host register less to keep.
+    KWARP16_INLINE Trabalho* T() const {
+        static_assert(offsetof(Trabalho, R) == 0);
+        return std::launder(reinterpret_cast<Trabalho*>(R));
+    }
+    // The map of marks (TamanhoMapa bytes).
+    KWARP16_INLINE void DefineMapa(const uint8_t* mapa) const { T()->Mapa = mapa; }
+    KWARP16_INLINE const uint8_t* Mapa() const { return T()->Mapa; }
+
+    // Before each instruction, at its first byte.
+    KWARP16_INLINE void IniciaNotas() {
+        uint16_t dois;
+        std::memcpy(&dois, Mapa() + PC, 2);
+        Toque = static_cast<uint64_t>(dois) << ToqueInstrucao;
+    }
     KWARP16_INLINE void AnotaLeitura(uint16_t a) {
-        auto& n = Anotados;
-        if (n.NLidos < n.Lidos.size()) n.Lidos[n.NLidos++] = a;
+        Toque |= Mapa()[a];
+        T()->Anotados.Lidos[(Toque >> ToqueLidos) & 7] = a;
+        Toque += uint64_t{1} << ToqueLidos;
     }
     KWARP16_INLINE void AnotaLeituraPalavra(uint16_t a) {
         AnotaLeitura(a);
@@ -122,15 +169,37 @@ struct CpuDepuracao : Cpu {
     KWARP16_INLINE void AnotaEscrita(const Maquina& m, uint16_t a) {
         static_assert(sizeof(AcessosInstrucao::Escrita) == 4 &&
                       offsetof(AcessosInstrucao::Escrita, Antes) == 2);
-        auto& n = Anotados;
-        if (n.NEscritas < n.Escritas.size()) {
-            const uint32_t v = a | static_cast<uint32_t>(m.Memoria[a]) << 16;
-            std::memcpy(&n.Escritas[n.NEscritas++], &v, 4);
-        }
+        Toque |= static_cast<uint64_t>(Mapa()[a]) << ToqueEscrita;
+        const uint32_t v = a | static_cast<uint32_t>(m.Memoria[a]) << 16;
+        std::memcpy(&T()->Anotados.Escritas[(Toque >> ToqueEscritas) & 3], &v, 4);
+        Toque += uint64_t{1} << ToqueEscritas;
     }
     KWARP16_INLINE void AnotaEscritaPalavra(const Maquina& m, uint16_t a) {
         AnotaEscrita(m, a);
         AnotaEscrita(m, static_cast<uint16_t>(a + 1));
+    }
+    // A word of the instruction at a.
+    KWARP16_INLINE void AnotaBusca(uint16_t a) {
+        Toque |= static_cast<uint64_t>(Mapa()[a] | Mapa()[a + 1]) << ToqueInstrucao;
+    }
+    KWARP16_INLINE void AnotaPalavraPC(int r, uint16_t a) {
+        if (r == 7) AnotaBusca(a);
+    }
+    KWARP16_INLINE void AnotaRecuoPC(int r) {
+        if (r == 7) Toque |= ToqueRecuoPC;
+    }
+    KWARP16_INLINE void AnotaChamada() { Toque |= ToqueChamada; }
+    // The marks of the instruction's bytes, all of them ORed.
+    KWARP16_INLINE unsigned MarcasInstrucao() const {
+        const auto primeiro = static_cast<unsigned>(Toque >> ToqueInstrucao) & 0xFF;
+        const auto segundo = static_cast<unsigned>(Toque >> ToqueSegundoByte) & 0xFF;
+        return primeiro | (TamRI > 1 ? segundo : 0);
+    }
+    // What the instruction read and wrote.
+    KWARP16_INLINE const AcessosInstrucao& Anotados() const {
+        T()->Anotados.NLidos = static_cast<uint8_t>((Toque >> ToqueLidos) & 15);
+        T()->Anotados.NEscritas = static_cast<uint8_t>((Toque >> ToqueEscritas) & 15);
+        return T()->Anotados;
     }
 };
 

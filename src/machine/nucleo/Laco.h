@@ -29,10 +29,11 @@ struct SemDepurador {
     using Cpu = nucleo::Cpu;
     // Before the instruction.
     KWARP16_INLINE void Antes(Maquina&, Cpu&) {}
-    // Right after it: whether it touched a watched byte (asked during a run only).
+    // Right after it: whether it touched a watched byte (asked during a run only), and
+    // whether it is to take the slow path all the same (Executada bits).
     template <bool Execucao>
-    KWARP16_INLINE bool Executada(Maquina&, Cpu&) {
-        return false;
+    KWARP16_INLINE uint8_t Executada(Maquina&, Cpu&) {
+        return 0;
     }
     // Whether the registers are to be refreshed after every instruction (during a run).
     template <class Painel>
@@ -79,13 +80,20 @@ struct SemDepurador {
     static constexpr bool ParaNoBreakpoint = true;
 };
 
+// What a hook's Executada answers.
+enum Executada : uint8_t {
+    ExecutadaVigia = 1, // it touched a watched byte: the run stops
+    ExecutadaLenta = 2, // the hook wants the Maquina up to date after it
+};
+
 // Whether the instruction just executed takes the slow path (Conclusao): it left something
 // to finish, the pump is due or the registers are refreshed after every instruction (during
-// a run), it touched a watched byte, or the hook asks for every instruction. Otherwise the
-// Cpu stays ahead of the Maquina.
+// a run), it touched a watched byte or the hook wants it to (executada), or the hook asks
+// for every instruction. Otherwise the Cpu stays ahead of the Maquina.
 template <bool Execucao, class Painel, class Gancho, class C>
-KWARP16_INLINE bool PrecisaConcluir(const Painel& painel, const Gancho& g, const C& c, bool vigia) {
-    return c.Aviso || (Execucao && (c.Contagem == 0 || g.Atualizar(painel))) || vigia ||
+KWARP16_INLINE bool PrecisaConcluir(const Painel& painel, const Gancho& g, const C& c,
+                                    uint8_t executada) {
+    return c.Aviso || (Execucao && (c.Contagem == 0 || g.Atualizar(painel))) || executada ||
            g.PorInstrucao();
 }
 
@@ -133,9 +141,9 @@ template <bool Execucao, class Painel, class Gancho, class C>
 KWARP16_INLINE void ExecutaEConclui(Maquina& m, Painel& painel, Gancho& g, C& c) {
     g.Antes(m, c);
     ExecutaInstrucaoNucleo(m, c);
-    const bool vigia = g.template Executada<Execucao>(m, c);
-    if (PrecisaConcluir<Execucao>(painel, g, c, vigia)) [[unlikely]]
-        Conclusao<Execucao>(m, painel, g, c, vigia);
+    const uint8_t executada = g.template Executada<Execucao>(m, c);
+    if (PrecisaConcluir<Execucao>(painel, g, c, executada)) [[unlikely]]
+        Conclusao<Execucao>(m, painel, g, c, executada & ExecutadaVigia);
     else
         g.Curto(m, c);
 }
@@ -181,9 +189,9 @@ KWARP16_INLINE MotivoParada LacoExecucao(Maquina& m, Painel& painel, Gancho& g,
     while (!Gancho::ParaNoBreakpoint || c.PC != c.Breakpoint) {
         g.Antes(m, c);
         ExecutaInstrucaoNucleo(m, c);
-        const bool vigia = g.template Executada<true>(m, c);
-        if (PrecisaConcluir<true>(painel, g, c, vigia)) [[unlikely]] {
-            Conclusao<true>(m, painel, g, c, vigia);
+        const uint8_t executada = g.template Executada<true>(m, c);
+        if (PrecisaConcluir<true>(painel, g, c, executada)) [[unlikely]] {
+            Conclusao<true>(m, painel, g, c, executada & ExecutadaVigia);
             if (!c.Rodando || g.Sai()) break;
         } else {
             g.Curto(m, c);
