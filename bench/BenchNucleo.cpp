@@ -2,6 +2,7 @@
 // panel (a pump after every instruction, keyboard and timer checks included).
 #include "ProgramaMisto.h"
 #include "app/cli/PainelRunner.h"
+#include "codetools/Avisos.h"
 #include "codetools/Desmontador.h"
 #include "files/Rastro.h"
 #include "machine/Depuracao.h"
@@ -55,9 +56,10 @@ BENCHMARK(BM_RodaProgramaMisto)->Arg(20000000)->Unit(benchmark::kMillisecond);
 
 // The same mix with the Depurador: with the history on (its default limit, after a first run
 // long enough that its snapshots are thinned as in a long run), with one write watchpoint on
-// a byte the program never touches (the debugging loop), and with the trace written as CSV
-// to a temporary file (emptied before each iteration, outside the timing).
-enum class Depuracao { Historico, Vigia, Rastro };
+// a byte the program never touches (the debugging loop), with the warnings of run --warnings
+// (the image's alone, as the runner gives them for an image), and with the trace written as
+// CSV to a temporary file (emptied before each iteration, outside the timing).
+enum class Depuracao { Historico, Vigia, Avisos, Rastro };
 
 void BM_RodaProgramaMistoDepurando(benchmark::State& state, Depuracao modo) {
     Misto x(state);
@@ -78,6 +80,11 @@ void BM_RodaProgramaMistoDepurando(benchmark::State& state, Depuracao modo) {
         painel.LimiteInstrucoes = porExecucao;
     }
     if (modo == Depuracao::Vigia) depurador.AdicionaVigia({40000, 40000, TipoVigia::Escrita});
+    std::unique_ptr<Avisador> avisador;
+    if (modo == Depuracao::Avisos) {
+        avisador = std::make_unique<Avisador>(*m, nullptr);
+        depurador.DefineObservador(avisador.get());
+    }
     uint64_t total = 0;
     for (auto _ : state) {
         if (modo == Depuracao::Rastro) {
@@ -93,6 +100,8 @@ void BM_RodaProgramaMistoDepurando(benchmark::State& state, Depuracao modo) {
         if (escritor && !escritor->Termina()) state.SkipWithError("the trace could not be written");
         total += porExecucao;
     }
+    // The image's zero bytes count as unwritten: two of the mix's instructions hold one.
+    if (avisador) state.counters["avisos"] = static_cast<double>(avisador->Avisos().size());
     saida.close();
     std::filesystem::remove(arquivo);
     benchmark::DoNotOptimize(m->Reg);
@@ -103,6 +112,9 @@ BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, historico, Depuracao::Historico
     ->Arg(5000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, vigia, Depuracao::Vigia)
+    ->Arg(5000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, avisos, Depuracao::Avisos)
     ->Arg(5000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RodaProgramaMistoDepurando, rastro, Depuracao::Rastro)
