@@ -39,8 +39,8 @@ Avisador::Avisador(const Maquina& m, const MapaFonte* mapa)
 // the machine reads); the program's instructions are marked for writes. The bytes of the
 // I/O region of the normal mode alone are marked as memory: the warnings then look at the
 // mode in force. An address where running into empty memory was said needs to be seen no
-// more for that: the loop's answer of its execution marks is then exact, since its
-// instruction has no byte in that region.
+// more for that while it stays unwritten: the loop's answer of its execution marks is then
+// exact, since its instruction has no byte in that region.
 uint8_t Avisador::MarcasDoByte(uint16_t endereco) const {
     if (Cheio()) return 0;
     uint8_t marcas = 0;
@@ -50,7 +50,7 @@ uint8_t Avisador::MarcasDoByte(uint16_t endereco) const {
     }
     if (FMapa && FMapa->ByteDeInstrucao(endereco)) marcas |= MarcaEscrita;
     constexpr int maior = 6; // bytes of the longest instruction
-    if ((endereco < InicioESNormal - (maior - 1) || endereco >= InicioESCompatibilidade) &&
+    if (!FEscrito[endereco] && (endereco < InicioESNormal - (maior - 1) || endereco >= InicioESCompatibilidade) &&
         FDitos.count({TipoAviso::ExecutaNaoEscrito, endereco}))
         marcas |= MarcaExecucaoVista;
     return marcas;
@@ -81,18 +81,18 @@ bool Avisador::Instrucao(const Maquina& m, uint16_t pc, const AcessosInstrucao& 
     if (Cheio()) return false;
     const InstrucaoDecodificada d = DecodificaInstrucao(m.Ultima.BytesMnemonico.data(), m.ModoCompatibilidade);
     const int tamanho = TamanhoInstrucao(d);
-    // Running into empty memory is said once, where it began, not at every byte after.
-    bool fora = false;
-    for (int i = 0; i < tamanho && !fora; ++i) {
-        const auto b = static_cast<uint16_t>(pc + i);
-        if (FEscrito[b] || ES(m, b)) continue;
-        fora = true;
-        if (!anterior)
-            Avisa(TipoAviso::ExecutaNaoEscrito, pc, b, [&] {
-                return "Executado o byte do endereço " + N(b) +
-                       ", que nenhuma carga, montagem ou escrita escreveu: o programa passou do fim?";
-            });
-    }
+    // Running into empty memory is said once, where it began, not at every byte after. The
+    // first byte tells: the other bytes of an instruction that was written (a zero word of an
+    // image's instruction, of one typed by hand) are the program's, written from now on.
+    const bool fora = !FEscrito[pc] && !ES(m, pc);
+    if (fora && !anterior)
+        Avisa(TipoAviso::ExecutaNaoEscrito, pc, pc, [&] {
+            return "Executado o byte do endereço " + N(pc) +
+                   ", que nenhuma carga, montagem ou escrita escreveu: o programa passou do fim?";
+        });
+    if (!fora)
+        for (int i = 1; i < tamanho; ++i)
+            if (!ES(m, static_cast<uint16_t>(pc + i))) Escreve(static_cast<uint16_t>(pc + i));
     if (FMapa) {
         for (uint8_t i = 0; i < a.NLidos; ++i) {
             const uint16_t b = a.Lidos[i];

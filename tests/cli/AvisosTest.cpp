@@ -74,6 +74,26 @@ TEST_F(Avisos, CadaAvisoEOGemeoCorreto) {
 // Running into empty memory is one warning, however far the run goes.
 TEST_F(Avisos, UmAvisoPorExcursao) { EXPECT_EQ(Roda("        CLR R0\n"), "executes-unwritten@2 "); }
 
+// An image has no map of its bytes: its zero bytes count as unwritten, but a zero word inside
+// one of its instructions is the program's, not empty memory run into.
+TEST_F(Avisos, ZerosDentroDasInstrucoesDeUmaImagem) {
+    int n = 0;
+    auto roda = [&](const std::string& texto) {
+        const std::string nome = "z" + std::to_string(++n);
+        const auto fonte = (Pasta.Caminho() / (nome + ".asm")).string(), imagem = (Pasta.Caminho() / (nome + ".mem")).string();
+        std::ofstream(fonte, std::ios::binary) << texto;
+        EXPECT_EQ(Cli({"build", fonte, "-o", imagem}).status, 0);
+        const auto r = Cli({"run", imagem, "--warnings", "--json", "--max-instructions", "1000"});
+        const auto j = nlohmann::json::parse(r.out);
+        std::string avisos;
+        for (const auto& a : j.at("warnings"))
+            avisos += a["kind"].get<std::string>() + "@" + std::to_string(a["pc"].get<int>()) + " ";
+        return avisos;
+    };
+    EXPECT_EQ(roda("        MOV #0, R1\n        MOV R1, 0\n        HLT\n"), "");
+    EXPECT_EQ(roda("        MOV #0, R1\n        MOV R1, 0\n"), "executes-unwritten@8 ");
+}
+
 TEST(AvisosExemplos, ExemplosNaoTemAvisos) {
     for (const char* e : {"ola", "eco", "teclado", "timer"}) {
         SCOPED_TRACE(e);

@@ -48,17 +48,14 @@ class AvisadorDireto final : public Rastreador {
         const InstrucaoDecodificada d =
             DecodificaInstrucao(m.Ultima.BytesMnemonico.data(), m.ModoCompatibilidade);
         const int tamanho = TamanhoInstrucao(d);
-        bool fora = false;
-        for (int i = 0; i < tamanho && !fora; ++i) {
-            const auto b = static_cast<uint16_t>(pc + i);
-            if (FEscrito[b] || ES(m, b)) continue;
-            fora = true;
-            if (!FFora)
-                Avisa(TipoAviso::ExecutaNaoEscrito, pc, b,
-                      "Executado o byte do endereço " + N(b) +
-                          ", que nenhuma carga, montagem ou escrita "
-                          "escreveu: o programa passou do fim?");
-        }
+        const bool fora = !FEscrito[pc] && !ES(m, pc);
+        if (fora && !FFora)
+            Avisa(TipoAviso::ExecutaNaoEscrito, pc, pc,
+                  "Executado o byte do endereço " + N(pc) +
+                      ", que nenhuma carga, montagem ou escrita "
+                      "escreveu: o programa passou do fim?");
+        if (!fora)
+            for (int i = 1; i < tamanho; ++i) FEscrito[static_cast<uint16_t>(pc + i)] = true;
         FFora = fora;
         if (FMapa) {
             for (uint8_t i = 0; i < a.NLidos; ++i) {
