@@ -136,18 +136,10 @@ class AvisadorDireto final : public Rastreador {
 
 // Stops a run at an instruction count; types a character at every third pump and ticks the
 // timer at every fifth, the pumps every 7 instructions.
-class PainelRoteiro final : public PainelFrontal {
+class PainelRoteiro final : public PainelMudo {
   public:
     PainelRoteiro(Maquina& m, int64_t limite) : Limite(limite), FMaquina(m) {}
     int64_t Limite;
-    void MostraMensagem(const std::string&) override {}
-    void AtualizaTudo() override {}
-    void AtualizaPC() override {}
-    void AtualizaDisplay() override {}
-    void MarcaExecucao() override {}
-    void DesmarcaExecucao() override {}
-    void IniciaTimerCPU(int) override {}
-    void ParaTimerCPU() override {}
     uint64_t ProcessaEventos() override {
         const int64_t n = FMaquina.ContInstrucoes;
         if (n % 21 == 0 && !(FMaquina.Memoria[EndStatusTeclado] & 0x80))

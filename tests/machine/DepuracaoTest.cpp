@@ -21,20 +21,13 @@ namespace {
 // Events at fixed instruction counts whatever the pumps in between: a run to N and a run
 // to M < N see the same events up to M. The pump comes at every multiple of Periodo and at
 // the limit; a character is typed at every third pump, the timer ticks at every fifth.
-class PainelRoteiro final : public PainelFrontal {
+class PainelRoteiro final : public PainelMudo {
   public:
     PainelRoteiro(Maquina& m, int64_t limite) : FMaquina(m), FLimite(limite) {}
     static constexpr int64_t Periodo = 7;
     std::vector<std::string> Mensagens;
 
     void MostraMensagem(const std::string& t) override { Mensagens.push_back(t); }
-    void AtualizaTudo() override {}
-    void AtualizaPC() override {}
-    void AtualizaDisplay() override {}
-    void MarcaExecucao() override {}
-    void DesmarcaExecucao() override {}
-    void IniciaTimerCPU(int) override {}
-    void ParaTimerCPU() override {}
     uint64_t ProcessaEventos() override {
         const int64_t n = FMaquina.ContInstrucoes;
         if (n % (3 * Periodo) == 0 && !(FMaquina.Memoria[EndStatusTeclado] & 0x80))

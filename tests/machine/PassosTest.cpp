@@ -15,19 +15,11 @@ namespace kwarp16 {
 namespace {
 
 // Pumps after every instruction; types one character at the pump given (0: none).
-class PainelPassos final : public PainelFrontal {
+class PainelPassos final : public PainelMudo {
   public:
     explicit PainelPassos(Maquina& m) : FMaquina(m) {}
     int64_t TeclaNaBomba = 0;
     int64_t Bombas = 0;
-    void MostraMensagem(const std::string&) override {}
-    void AtualizaTudo() override {}
-    void AtualizaPC() override {}
-    void AtualizaDisplay() override {}
-    void MarcaExecucao() override {}
-    void DesmarcaExecucao() override {}
-    void IniciaTimerCPU(int) override {}
-    void ParaTimerCPU() override {}
     uint64_t ProcessaEventos() override {
         if (++Bombas == TeclaNaBomba) TeclaDigitada(FMaquina, 'a');
         if (Bombas > 100000) PedeParada(FMaquina, *this);
