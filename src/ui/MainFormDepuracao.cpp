@@ -261,8 +261,8 @@ void TMainForm::MnuExecAvisosClick() {
 
 void TMainForm::MnuVisualizarAvisosClick() {
     TAvisosForm& janela = JanelaAvisos();
-    MostraAvisos(false);
     MostraCompanheira(janela);
+    MostraAvisos(false); // the list as it is, now that it is visible
     janela.raise();
     janela.activateWindow();
 }

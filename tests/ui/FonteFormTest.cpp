@@ -327,6 +327,13 @@ TEST_F(Fonte, AvisosContamOQueFoiEscritoAMao) {
     QAction* avisos = Acao("MnuExecAvisos");
     if (!avisos->isChecked()) avisos->trigger();
     auto lista = [this] { return Form->findChild<QListWidget*>(QStringLiteral("ListaAvisos")); };
+    // Opened before anything warned, the list says so.
+    Acao("MnuVisualizarAvisos")->trigger();
+    ASSERT_TRUE(lista() && lista()->isVisible());
+    ASSERT_EQ(lista()->count(), 1);
+    EXPECT_EQ(lista()->item(0)->text(), QStringLiteral("(nenhum aviso)"));
+    Form->findChild<QWidget*>(QStringLiteral("AvisosForm"))->close();
+
     // A jump to 200, where the source put nothing.
     DigitaEMonta(QStringLiteral("        JMP 200\n"));
     M->Memoria[200] = 0xF0; // HLT, typed there by hand before the run
